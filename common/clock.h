@@ -1,0 +1,39 @@
+// The clock seam and the date and time texts.
+#pragma once
+
+#include <string>
+
+namespace bbs {
+
+// A local civil time to hundredths of a second.
+struct CivilTime {
+  int year = 1980;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // The local date and time of day.
+  virtual CivilTime Now() = 0;
+  // Seconds on a steady clock, for waits; only differences matter.
+  virtual double SteadySeconds() = 0;
+  // Waits the given number of seconds (relative sleep).
+  virtual void Sleep(double seconds) = 0;
+};
+
+// The process's real clock (local time zone).
+Clock& SystemClock();
+
+// Date text MM-DD-YYYY: 7 March 1993 -> "03-07-1993".
+std::string DateText(const CivilTime& time);
+// Time text HH:MM:SS, the seconds rounded by the hundredths (50 or more add
+// one), carried into minutes and hours.
+std::string TimeText(const CivilTime& time);
+
+}  // namespace bbs

@@ -1,0 +1,38 @@
+// Command run: one command line through the command interpreter, waited for,
+// its outcome never examined.
+#pragma once
+
+#include <string_view>
+
+namespace bbs {
+
+class FileSystem;
+
+class CommandInterpreter {
+ public:
+  virtual ~CommandInterpreter() = default;
+  // Runs the command text and waits for its end. Raises 7 when the
+  // interpreter cannot be started for lack of memory, 5 otherwise.
+  virtual void Run(std::string_view command_text) = 0;
+};
+
+// The command run rule: raises 5 for a command text over 124 bytes, then
+// hands the text to the interpreter.
+void RunCommand(CommandInterpreter& interpreter, std::string_view command_text);
+
+// The interpreter named by COMSPEC, started as `COMSPEC /C text`; when
+// COMSPEC is not set, the built-in one below.
+CommandInterpreter& SystemCommandInterpreter();
+
+// The built-in interpreter: understands "sort <in >out" and "erase NAME"
+// (alias "del"); any other command does nothing.
+class BuiltInInterpreter : public CommandInterpreter {
+ public:
+  explicit BuiltInInterpreter(FileSystem& file_system) : file_system_(file_system) {}
+  void Run(std::string_view command_text) override;
+
+ private:
+  FileSystem& file_system_;
+};
+
+}  // namespace bbs

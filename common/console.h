@@ -1,0 +1,63 @@
+// The console the programs talk to: the 80 x 25 text screen model, shown on
+// the real terminal when there is one, plus the bell and the tone.
+//
+// Every print statement of the programs is a sequence of Print* items, each
+// given the print rule's fit check, optionally followed by EndLine().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "common/screen.h"
+
+namespace bbs {
+
+class Clock;
+class Display;
+class Speaker;
+
+class Console {
+ public:
+  // `display` shows the model (may be a display that shows nothing);
+  // `speaker` sounds the bell and tones.
+  Console(std::unique_ptr<Display> display, std::unique_ptr<Speaker> speaker);
+  ~Console();
+
+  // A console for this process: the terminal when standard output is one
+  // (and TERM is not "dumb"), otherwise nothing is shown or sounded.
+  static std::unique_ptr<Console> ForProcess(Clock& clock);
+
+  void Clear();
+  void Locate(int row, int column);           // 5 when out of range
+  void SetColours(int foreground, int background);  // 5 when out of range
+  void Print(std::string_view text);
+  void PrintNumber(std::int16_t value);
+  void PrintNumber(float value);
+  void PrintCounter(float value);
+  void ColumnTab(int column);
+  void EndLine();
+  void Beep();
+  void Tone(double frequency, double ticks);  // 5 when out of range
+
+  void ShowTovBanner();
+  void ShowMorvaneBanner();
+
+  // Brings the terminal up to date with the model. Cheap to call often: it
+  // draws at a sensible rate unless `force` is set.
+  void Refresh(bool force = false);
+  // Completes the picture and lets a sounding tone end (the program ends).
+  void Finish();
+
+  // True when the console reaches a real terminal.
+  bool ShowsOnTerminal() const;
+
+  const Screen& screen() const { return screen_; }
+
+ private:
+  Screen screen_;
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<Speaker> speaker_;
+};
+
+}  // namespace bbs

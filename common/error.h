@@ -1,0 +1,92 @@
+// Error numbers, their messages, and the one exception type that carries them.
+//
+// Every failing operation of the library raises its error number with Raise();
+// the exception travels up to the program's one error trap in main.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace bbs {
+
+enum class ErrorNumber : std::int16_t {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kOutOfStringSpace = 14,
+  kDeviceFault = 25,
+  kFieldOverflow = 50,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kBadRecordNumber = 63,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// The message of an error number; "Unprintable error" for numbers without one.
+std::string_view Message(ErrorNumber number);
+std::string_view Message(int number);
+
+// Which operation failed. The bulletin generator's trap repairs one failure
+// only: the opening for input of its parameter file.
+enum class Operation {
+  kUnspecified,
+  kOpenInput,
+  kOpenOutput,
+  kOpenAppend,
+  kOpenRandom,
+  kClose,
+  kWrite,
+  kRead,
+  kEndOfFileTest,
+  kRecordRead,
+  kRecordWrite,
+  kMapFields,
+  kFileLength,
+  kRemove,
+  kText,
+  kNumber,
+  kScreen,
+  kSound,
+  kCommandRun,
+};
+
+class Failure : public std::exception {
+ public:
+  Failure(ErrorNumber number, Operation operation, std::string file);
+
+  ErrorNumber number() const { return number_; }
+  Operation operation() const { return operation_; }
+  // The file name the operation worked on, as the program gave it; may be empty.
+  const std::string& file() const { return file_; }
+  const char* what() const noexcept override;
+
+ private:
+  ErrorNumber number_;
+  Operation operation_;
+  std::string file_;
+  std::string what_;
+};
+
+[[noreturn]] void Raise(ErrorNumber number, Operation where = Operation::kUnspecified,
+                        std::string_view file = {});
+
+// The number as the trap prints and logs it.
+inline int AsInt(ErrorNumber number) { return static_cast<int>(number); }
+
+enum class ExitStatus { kOk = 0, kTrapped = 1, kFatal = 2 };
+
+}  // namespace bbs

@@ -1,0 +1,55 @@
+// The file system seam. Files opened by number (files.h), the built-in
+// command interpreter and the programs reach the disk only through this.
+//
+// Failures are raised as Failure with the error number already chosen, by the
+// one function that turns a system error code into an error number
+// (ErrorFromSystem below).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "common/error.h"
+
+namespace bbs {
+
+enum class Access { kRead, kWrite, kReadWrite };
+enum class Creation {
+  kMustExist,     // fail when missing
+  kCreate,        // create when missing, keep content
+  kCreateEmpty,   // create when missing, discard content
+};
+
+// An open file of the system. Offsets count bytes from the start of the file.
+class SystemFile {
+ public:
+  virtual ~SystemFile() = default;
+  // Reads up to into.size() bytes at offset; fewer only at the end of the file.
+  virtual std::size_t ReadAt(std::uint64_t offset, std::span<char> into) = 0;
+  // Writes all bytes at offset; raises 61 when the system takes fewer.
+  virtual void WriteAt(std::uint64_t offset, std::span<const char> bytes) = 0;
+  virtual std::uint64_t Size() = 0;
+  // Makes everything written so far durable on the disk.
+  virtual void Sync() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Raises the error number of the failure; `where` names the opening kind.
+  virtual std::unique_ptr<SystemFile> Open(const std::string& name, Access access,
+                                           Creation creation, Operation where) = 0;
+  // Raises when the file cannot be removed (a missing one included: kFileNotFound).
+  virtual void Remove(const std::string& name) = 0;
+};
+
+// The real file system of the process (POSIX calls, paths as given).
+FileSystem& RealFileSystem();
+
+// The only mapping of a system error code (errno value) to an error number.
+// `directory_missing` tells a missing directory in the path from a missing file.
+ErrorNumber ErrorFromSystem(int system_code, Operation where, bool directory_missing = false);
+
+}  // namespace bbs

@@ -1,0 +1,78 @@
+// Files opened by number (1 to 255) in the four modes: input, output, append
+// and random access, with the text-file rules (column counter, column-tab,
+// quoted writing, field, numeric-field and line reading, end-of-file test,
+// the appending rule) and the record-file rules (record read and write, field
+// map, field assignment, file length). Text files are buffered in 512 bytes.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/file_system.h"
+
+namespace bbs {
+
+class OpenFile;  // one open file number; files.cc
+
+class Files {
+ public:
+  explicit Files(FileSystem& file_system);
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  // Opening: 52 for a bad number or empty name, 55 for a number in use (or an
+  // output/append opening of a file open under another number), 64 for "*"
+  // or "?" in the name, 76 for a missing directory; then by mode.
+  void OpenInput(std::string_view name, int number);
+  void OpenOutput(std::string_view name, int number);
+  void OpenAppend(std::string_view name, int number);
+  void OpenRandom(std::string_view name, int number, int record_length = 128);
+
+  // Writes what is buffered; closing a number that is not open does nothing.
+  void Close(int number);
+  void CloseAll();
+
+  // Text output (output and append files).
+  void WriteText(int number, std::string_view text);
+  void WriteNumber(int number, std::int16_t value);
+  void WriteNumber(int number, float value);
+  void ColumnTab(int number, int column);
+  void EndLine(int number);
+  void WriteQuoted(int number, std::initializer_list<std::string_view> fields);
+
+  // Text input (input files).
+  std::string ReadField(int number);
+  float ReadNumericField(int number);
+  std::string ReadLine(int number);
+  bool AtEnd(int number);
+
+  // Record files.
+  std::int32_t FileLength(int number);
+  // Lays fields of the given widths over the record buffer from its first byte.
+  void MapFields(int number, std::initializer_list<int> widths);
+  void RecordRead(int number, std::int32_t record);
+  void RecordWrite(int number, std::int32_t record);
+  // The whole record buffer (record length bytes).
+  std::string_view Record(int number);
+  // The current bytes of mapped field `index` (0-based, in mapping order).
+  std::string Field(int number, int index);
+  // Field assignment: cut or padded with blanks to the field's width.
+  void AssignField(int number, int index, std::string_view text);
+
+  // Writes out the buffer of an open file and makes its content durable.
+  void Sync(int number);
+
+  FileSystem& file_system() { return file_system_; }
+
+ private:
+  OpenFile& Get(int number, Operation where);
+
+  FileSystem& file_system_;
+  std::unique_ptr<OpenFile> open_[256];
+};
+
+}  // namespace bbs

@@ -1,0 +1,161 @@
+#include "tests/e2e/run_program.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace bbs::e2e {
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (fs::temp_directory_path() / "bbs-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  // Others (the user nobody) must be able to enter and work in it.
+  fs::permissions(path_, fs::perms::all);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void ScratchDir::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + name);
+}
+
+std::string ScratchDir::Read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + name);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool ScratchDir::Exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+std::string ProgramPath(const std::string& program) {
+  return std::string(BBS_BIN_DIR) + "/" + program;
+}
+
+std::string FakeTimeLibrary() {
+  for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                                "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                                "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (fs::exists(candidate)) return candidate;
+  }
+  return {};
+}
+
+bool CanRunAsNobody() { return geteuid() == 0 && fs::exists("/usr/bin/setpriv"); }
+
+namespace {
+
+std::string ReadAll(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+std::vector<std::string> Environment(const RunOptions& options) {
+  std::map<std::string, std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string text = *entry;
+    auto equals = text.find('=');
+    if (equals != std::string::npos) entries[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  entries.erase("COMSPEC");
+  entries.erase("NO_COLOR");
+  entries["TZ"] = "UTC";
+  entries.erase("LD_PRELOAD");
+  if (!options.frozen_time.empty()) {
+    entries["LD_PRELOAD"] = FakeTimeLibrary();
+    entries["FAKETIME"] = options.frozen_time;
+    entries["FAKETIME_DISABLE_SHM"] = "1";
+  }
+  for (const auto& [name, value] : options.environment) {
+    if (value.empty()) {
+      entries.erase(name);
+    } else {
+      entries[name] = value;
+    }
+  }
+  std::vector<std::string> result;
+  for (const auto& [name, value] : entries) result.push_back(name + "=" + value);
+  return result;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& program, const fs::path& directory,
+                     const RunOptions& options) {
+  std::vector<std::string> argv_text;
+  if (options.as_nobody) {
+    // Drop privileges first; the preload then reaches the program itself.
+    argv_text = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                 "--", ProgramPath(program)};
+  } else {
+    argv_text = {ProgramPath(program)};
+  }
+  argv_text.insert(argv_text.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : argv_text) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> env_text = Environment(options);
+  std::vector<char*> env;
+  for (std::string& text : env_text) env.push_back(text.data());
+  env.push_back(nullptr);
+
+  int out_pipe[2], err_pipe[2], in_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  if (spawned != 0) throw std::runtime_error("cannot start " + argv_text[0]);
+  if (!options.input.empty()) {
+    [[maybe_unused]] ssize_t written = write(in_pipe[1], options.input.data(), options.input.size());
+  }
+  close(in_pipe[1]);
+
+  RunResult result;
+  // Standard error of these programs is small; read it after the output.
+  result.out = ReadAll(out_pipe[0]);
+  result.err = ReadAll(err_pipe[0]);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+}  // namespace bbs::e2e

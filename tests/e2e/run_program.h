@@ -1,0 +1,63 @@
+// Helpers for end-to-end tests: a scratch working directory, file helpers,
+// and running a built program in it with the clock frozen by libfaketime.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bbs::e2e {
+
+// A fresh temporary directory, removed with everything in it at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunOptions {
+  std::vector<std::string> arguments;
+  // Local time to freeze the clock at, "YYYY-MM-DD HH:MM:SS"; empty: real clock.
+  std::string frozen_time = "1989-12-20 10:15:07";
+  // Extra environment entries; an empty value unsets the variable.
+  std::map<std::string, std::string> environment;
+  // Run as the unprivileged user nobody (needs root to drop to it).
+  bool as_nobody = false;
+  // Bytes given on standard input (standard input is /dev/null otherwise).
+  std::string input;
+};
+
+struct RunResult {
+  int exit_status = -1;  // -1 when killed by a signal
+  std::string out;
+  std::string err;
+};
+
+// Path of a built program ("tov" or "morvane").
+std::string ProgramPath(const std::string& program);
+
+// Runs the program in `directory` with standard output and error captured
+// (so not a terminal), COMSPEC unset, TZ=UTC, and the options above.
+RunResult RunProgram(const std::string& program, const std::filesystem::path& directory,
+                     const RunOptions& options = {});
+
+// True when this process can run programs as the user nobody.
+bool CanRunAsNobody();
+
+// The path of libfaketime, or empty when it is not installed.
+std::string FakeTimeLibrary();
+
+}  // namespace bbs::e2e

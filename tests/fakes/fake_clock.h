@@ -1,0 +1,2 @@
+#pragma once
+// A clock set by the test (being written).

@@ -1,0 +1,2 @@
+#pragma once
+// In-memory file system for unit tests (being written).

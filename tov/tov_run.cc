@@ -1,0 +1,1 @@
+#include "tov/tov_run.h"

@@ -1,0 +1,35 @@
+#include "common/fatal_report.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/console.h"
+
+namespace bbs {
+
+std::string FatalLocationText(const Failure& failure, std::string_view program) {
+  std::string location = " in " + std::string(program);
+  if (!failure.file().empty()) location += " (" + failure.file() + ")";
+  return location;
+}
+
+void FatalErrorReport(Console& console, const Failure& failure, std::string_view program) {
+  const std::string message(Message(failure.number()));
+  const std::string location = FatalLocationText(failure, program);
+  // Nothing here may raise again: a console that cannot take the text is
+  // passed over and the report still reaches standard error.
+  try {
+    console.EndLine();
+    console.Print(message);
+    console.Print(location);
+    console.EndLine();
+    console.Finish();
+  } catch (const Failure&) {
+  }
+  if (!console.ShowsOnTerminal()) {
+    std::fprintf(stderr, "%s%s\n", message.c_str(), location.c_str());
+    std::fflush(stderr);
+  }
+}
+
+}  // namespace bbs

@@ -1,1 +1,81 @@
 #include "common/text.h"
+
+#include <algorithm>
+
+#include "common/error.h"
+
+namespace bbs {
+namespace {
+
+[[noreturn]] void RaiseIllegal() { Raise(ErrorNumber::kIllegalFunctionCall, Operation::kText); }
+
+}  // namespace
+
+std::string Left(std::string_view text, int n) {
+  if (n < 0) RaiseIllegal();
+  return std::string(text.substr(0, static_cast<std::size_t>(n)));
+}
+
+std::string Right(std::string_view text, int n) {
+  if (n < 0) RaiseIllegal();
+  std::size_t count = std::min(text.size(), static_cast<std::size_t>(n));
+  return std::string(text.substr(text.size() - count));
+}
+
+std::string Middle(std::string_view text, int start, int n) {
+  if (start < 1 || n < 0) RaiseIllegal();
+  std::size_t offset = static_cast<std::size_t>(start) - 1;
+  if (offset >= text.size()) return {};
+  return std::string(text.substr(offset, static_cast<std::size_t>(n)));
+}
+
+// A text value holds at most kMaxTextLength bytes, so more copies are error 5 too.
+std::string RepeatedCharacter(int n, char character) {
+  if (n < 0 || static_cast<std::size_t>(n) > kMaxTextLength) RaiseIllegal();
+  return std::string(static_cast<std::size_t>(n), character);
+}
+
+std::string Concatenate(std::string_view a, std::string_view b) {
+  if (a.size() + b.size() > kMaxTextLength) RaiseIllegal();
+  std::string joined(a);
+  joined += b;
+  return joined;
+}
+
+int CompareText(std::string_view a, std::string_view b) {
+  std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    auto byte_a = static_cast<unsigned char>(a[i]);
+    auto byte_b = static_cast<unsigned char>(b[i]);
+    if (byte_a != byte_b) return byte_a < byte_b ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+std::string RightTrim(std::string_view text) {
+  std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& byte : upper) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::int16_t TwoByteInteger(std::string_view text) {
+  if (text.size() < 2) RaiseIllegal();
+  auto low = static_cast<unsigned char>(text[0]);
+  auto high = static_cast<unsigned char>(text[1]);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | high << 8));
+}
+
+int FirstCharacterCode(std::string_view text) {
+  if (text.empty()) RaiseIllegal();
+  return static_cast<unsigned char>(text[0]);
+}
+
+}  // namespace bbs

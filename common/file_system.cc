@@ -1,1 +1,180 @@
 #include "common/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace bbs {
+namespace {
+
+// A system condition that keeps its own error number, whatever the operation.
+struct SystemRow {
+  int system_code;
+  ErrorNumber number;
+  // Opening for input raises 53 for every failure but a refused access, a bad
+  // name or a missing directory; rows without this flag become 53 there.
+  bool kept_by_input_opening;
+};
+
+constexpr SystemRow kSystemRows[] = {
+    {EACCES, ErrorNumber::kPathFileAccessError, true},
+    {EPERM, ErrorNumber::kPathFileAccessError, true},
+    {EISDIR, ErrorNumber::kPathFileAccessError, true},
+    {ENAMETOOLONG, ErrorNumber::kBadFileName, true},
+    {EROFS, ErrorNumber::kPermissionDenied, false},
+    {ETXTBSY, ErrorNumber::kPermissionDenied, false},
+    {ENOSPC, ErrorNumber::kDiskFull, false},
+    {EDQUOT, ErrorNumber::kDiskFull, false},
+    {EFBIG, ErrorNumber::kDiskFull, false},
+    {EMFILE, ErrorNumber::kTooManyFiles, false},
+    {ENFILE, ErrorNumber::kTooManyFiles, false},
+    {ENODEV, ErrorNumber::kDeviceUnavailable, false},
+    {ENXIO, ErrorNumber::kDeviceUnavailable, false},
+    {ENOMEDIUM, ErrorNumber::kDiskNotReady, false},
+    {EMEDIUMTYPE, ErrorNumber::kDiskMediaError, false},
+    {EIO, ErrorNumber::kDeviceIoError, false},
+};
+
+// The number of any other failure (a missing file included), by operation.
+struct OperationRow {
+  Operation where;
+  ErrorNumber number;
+};
+
+constexpr OperationRow kOtherFailureRows[] = {
+    {Operation::kOpenInput, ErrorNumber::kFileNotFound},
+    {Operation::kOpenOutput, ErrorNumber::kTooManyFiles},
+    {Operation::kOpenAppend, ErrorNumber::kPathFileAccessError},
+    {Operation::kOpenRandom, ErrorNumber::kPathFileAccessError},
+    {Operation::kRemove, ErrorNumber::kFileNotFound},
+};
+
+ErrorNumber OtherFailure(Operation where) {
+  for (const OperationRow& row : kOtherFailureRows) {
+    if (row.where == where) return row.number;
+  }
+  return ErrorNumber::kDeviceIoError;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The directory a name lies in: "." for a bare name.
+std::string ParentOf(const std::string& name) {
+  std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+// Raises the error number of the errno left by a failed call on `name`.
+[[noreturn]] void RaiseFromErrno(Operation where, const std::string& name) {
+  int code = errno;
+  bool directory_missing = (code == ENOENT || code == ENOTDIR) && !IsDirectory(ParentOf(name));
+  Raise(ErrorFromSystem(code, where, directory_missing), where, name);
+}
+
+int OpenFlags(Access access, Creation creation) {
+  int flags = O_CLOEXEC;
+  switch (access) {
+    case Access::kRead: flags |= O_RDONLY; break;
+    case Access::kWrite: flags |= O_WRONLY; break;
+    case Access::kReadWrite: flags |= O_RDWR; break;
+  }
+  switch (creation) {
+    case Creation::kMustExist: break;
+    case Creation::kCreate: flags |= O_CREAT; break;
+    case Creation::kCreateEmpty: flags |= O_CREAT | O_TRUNC; break;
+  }
+  return flags;
+}
+
+class PosixFile : public SystemFile {
+ public:
+  PosixFile(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+  ~PosixFile() override { ::close(descriptor_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
+    std::size_t done = 0;
+    while (done < into.size()) {
+      ssize_t got = ::pread(descriptor_, into.data() + done, into.size() - done,
+                            static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) RaiseFromErrno(Operation::kRead, name_);
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+  void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t put = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
+                             static_cast<off_t>(offset + done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) RaiseFromErrno(Operation::kWrite, name_);
+      if (put == 0) Raise(ErrorNumber::kDiskFull, Operation::kWrite, name_);
+      done += static_cast<std::size_t>(put);
+    }
+  }
+
+  std::uint64_t Size() override {
+    struct stat status;
+    if (::fstat(descriptor_, &status) != 0) RaiseFromErrno(Operation::kFileLength, name_);
+    return static_cast<std::uint64_t>(status.st_size);
+  }
+
+  void Sync() override {
+    if (::fsync(descriptor_) != 0) RaiseFromErrno(Operation::kWrite, name_);
+  }
+
+ private:
+  int descriptor_;
+  std::string name_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
+                                   Operation where) override {
+    int descriptor = ::open(name.c_str(), OpenFlags(access, creation), 0666);
+    if (descriptor < 0) RaiseFromErrno(where, name);
+    auto file = std::make_unique<PosixFile>(descriptor, name);
+    // A directory opens for reading; it is still no file.
+    struct stat status;
+    if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+      Raise(ErrorFromSystem(EISDIR, where), where, name);
+    }
+    return file;
+  }
+
+  void Remove(const std::string& name) override {
+    if (::unlink(name.c_str()) != 0) RaiseFromErrno(Operation::kRemove, name);
+  }
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem file_system;
+  return file_system;
+}
+
+ErrorNumber ErrorFromSystem(int system_code, Operation where, bool directory_missing) {
+  if (directory_missing) return ErrorNumber::kPathNotFound;
+  for (const SystemRow& row : kSystemRows) {
+    if (row.system_code != system_code) continue;
+    if (where == Operation::kOpenInput && !row.kept_by_input_opening) break;
+    return row.number;
+  }
+  return OtherFailure(where);
+}
+
+}  // namespace bbs

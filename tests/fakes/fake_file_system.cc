@@ -1,1 +1,151 @@
 #include "tests/fakes/fake_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace bbs {
+namespace {
+
+class FakeFile : public SystemFile {
+ public:
+  FakeFile(FakeFileSystem& file_system, std::string name,
+           std::shared_ptr<FakeFileSystem::Entry> entry, Access access)
+      : file_system_(file_system), name_(std::move(name)), entry_(std::move(entry)),
+        access_(access) {}
+
+  std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
+    file_system_.FireArmed(name_, Operation::kRead);
+    RefuseUnless(access_ != Access::kWrite, Operation::kRead);
+    ++entry_->transfers;
+    const std::string& bytes = entry_->bytes;
+    if (offset >= bytes.size()) return 0;
+    std::size_t count = std::min<std::size_t>(into.size(), bytes.size() - offset);
+    std::memcpy(into.data(), bytes.data() + offset, count);
+    return count;
+  }
+
+  void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
+    file_system_.FireArmed(name_, Operation::kWrite);
+    RefuseUnless(access_ != Access::kRead, Operation::kWrite);
+    ++entry_->transfers;
+    std::string& content = entry_->bytes;
+    if (content.size() < offset + bytes.size()) content.resize(offset + bytes.size(), '\0');
+    std::memcpy(content.data() + offset, bytes.data(), bytes.size());
+  }
+
+  std::uint64_t Size() override {
+    file_system_.FireArmed(name_, Operation::kFileLength);
+    return entry_->bytes.size();
+  }
+
+  void Sync() override {
+    file_system_.FireArmed(name_, Operation::kWrite);
+    ++entry_->syncs;
+  }
+
+ private:
+  // A transfer the opening did not grant fails as the system fails it.
+  void RefuseUnless(bool granted, Operation where) {
+    if (!granted) Raise(ErrorFromSystem(EBADF, where), where, name_);
+  }
+
+  FakeFileSystem& file_system_;
+  std::string name_;
+  std::shared_ptr<FakeFileSystem::Entry> entry_;
+  Access access_;
+};
+
+std::string ParentOf(const std::string& name) {
+  std::size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+}  // namespace
+
+void FakeFileSystem::Put(const std::string& name, std::string bytes) {
+  auto& entry = files_[name];
+  if (!entry) entry = std::make_shared<Entry>();
+  entry->bytes = std::move(bytes);
+}
+
+std::string FakeFileSystem::Contents(const std::string& name) const {
+  const Entry* entry = Find(name);
+  return entry ? entry->bytes : std::string();
+}
+
+bool FakeFileSystem::Exists(const std::string& name) const { return Find(name) != nullptr; }
+
+void FakeFileSystem::SetReadOnly(const std::string& name) {
+  if (!Exists(name)) Put(name, "");
+  files_[name]->read_only = true;
+}
+
+void FakeFileSystem::AddDirectory(const std::string& name) { directories_.insert(name); }
+
+void FakeFileSystem::FailNext(const std::string& name, Operation operation, int system_code) {
+  armed_.push_back({name, operation, system_code});
+}
+
+int FakeFileSystem::Transfers(const std::string& name) const {
+  const Entry* entry = Find(name);
+  return entry ? entry->transfers : 0;
+}
+
+int FakeFileSystem::Syncs(const std::string& name) const {
+  const Entry* entry = Find(name);
+  return entry ? entry->syncs : 0;
+}
+
+std::unique_ptr<SystemFile> FakeFileSystem::Open(const std::string& name, Access access,
+                                                 Creation creation, Operation where) {
+  FireArmed(name, where);
+  if (DirectoryMissing(name)) Raise(ErrorFromSystem(ENOENT, where, true), where, name);
+  if (directories_.contains(name)) Raise(ErrorFromSystem(EISDIR, where), where, name);
+  auto found = files_.find(name);
+  if (found == files_.end()) {
+    if (creation == Creation::kMustExist) Raise(ErrorFromSystem(ENOENT, where), where, name);
+    found = files_.emplace(name, std::make_shared<Entry>()).first;
+  }
+  Entry& entry = *found->second;
+  if (entry.read_only && access != Access::kRead) {
+    Raise(ErrorFromSystem(EACCES, where), where, name);
+  }
+  if (creation == Creation::kCreateEmpty) entry.bytes.clear();
+  return std::make_unique<FakeFile>(*this, name, found->second, access);
+}
+
+void FakeFileSystem::Remove(const std::string& name) {
+  FireArmed(name, Operation::kRemove);
+  if (DirectoryMissing(name)) {
+    Raise(ErrorFromSystem(ENOENT, Operation::kRemove, true), Operation::kRemove, name);
+  }
+  if (directories_.contains(name)) {
+    Raise(ErrorFromSystem(EISDIR, Operation::kRemove), Operation::kRemove, name);
+  }
+  if (files_.erase(name) == 0) {
+    Raise(ErrorFromSystem(ENOENT, Operation::kRemove), Operation::kRemove, name);
+  }
+}
+
+void FakeFileSystem::FireArmed(const std::string& name, Operation operation) {
+  auto armed = std::find_if(armed_.begin(), armed_.end(), [&](const Armed& a) {
+    return a.name == name && a.operation == operation;
+  });
+  if (armed == armed_.end()) return;
+  int system_code = armed->system_code;
+  armed_.erase(armed);
+  Raise(ErrorFromSystem(system_code, operation), operation, name);
+}
+
+bool FakeFileSystem::DirectoryMissing(const std::string& name) const {
+  std::string parent = ParentOf(name);
+  return !parent.empty() && !directories_.contains(parent);
+}
+
+const FakeFileSystem::Entry* FakeFileSystem::Find(const std::string& name) const {
+  auto found = files_.find(name);
+  return found == files_.end() ? nullptr : found->second.get();
+}
+
+}  // namespace bbs

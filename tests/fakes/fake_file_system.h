@@ -1,2 +1,70 @@
+// In-memory file system for unit tests: files by name, read-only files,
+// optional directories, and failures armed for the next operation on a file.
+//
+// A name "DIR/NAME" lies in directory "DIR", which must have been added with
+// AddDirectory (else opening raises 76); a bare name lies in the current
+// directory, which always exists. Failures are mapped through ErrorFromSystem
+// exactly as the real file system maps them.
 #pragma once
-// In-memory file system for unit tests (being written).
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/file_system.h"
+
+namespace bbs {
+
+class FakeFileSystem : public FileSystem {
+ public:
+  struct Entry {
+    std::string bytes;
+    bool read_only = false;
+    int transfers = 0;  // ReadAt and WriteAt calls
+    int syncs = 0;
+  };
+
+  void Put(const std::string& name, std::string bytes);
+  // The bytes of the file; empty when it does not exist.
+  std::string Contents(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // Opening it for writing (or reading and writing) is refused (EACCES).
+  void SetReadOnly(const std::string& name);
+  void AddDirectory(const std::string& name);
+
+  // The next `operation` on `name` fails with the system code (an errno value):
+  //   kOpenInput/kOpenOutput/kOpenAppend/kOpenRandom: an Open given that kind;
+  //   kRead: a ReadAt; kWrite: a WriteAt or a Sync; kFileLength: a Size;
+  //   kRemove: a Remove.
+  // Several failures may be armed; each one fires once.
+  void FailNext(const std::string& name, Operation operation, int system_code);
+
+  // System reads and writes made on the file so far, and its syncs.
+  int Transfers(const std::string& name) const;
+  int Syncs(const std::string& name) const;
+
+  std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
+                                   Operation where) override;
+  void Remove(const std::string& name) override;
+
+  // Raises the armed failure of (name, operation), if any; for the open files.
+  void FireArmed(const std::string& name, Operation operation);
+
+ private:
+  struct Armed {
+    std::string name;
+    Operation operation;
+    int system_code;
+  };
+
+  bool DirectoryMissing(const std::string& name) const;
+  const Entry* Find(const std::string& name) const;
+
+  std::map<std::string, std::shared_ptr<Entry>> files_;
+  std::set<std::string> directories_;
+  std::vector<Armed> armed_;
+};
+
+}  // namespace bbs

@@ -1,1 +1,154 @@
 #include "morvane/morvane_run.h"
+
+#include <cstdint>
+#include <string>
+
+#include "common/clock.h"
+#include "common/command_run.h"
+#include "common/console.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "morvane/error_trap.h"
+#include "morvane/name_index.h"
+#include "morvane/run_log.h"
+#include "morvane/run_stage.h"
+#include "morvane/session.h"
+
+namespace bbs::morvane {
+namespace {
+
+constexpr int kParameterFileNumber = 1;
+constexpr int kUserFileNumber = 1;
+constexpr int kSessionFileNumber = 2;
+constexpr int kLogFileNumber = 3;
+
+constexpr int kRecordLength = 128;
+// The user record as the city updater sees it: four consecutive fields.
+enum UserField { kNameField = 0, kMiddleField = 1, kCityField = 2, kTailField = 3 };
+constexpr int kMiddleWidth = 31;
+constexpr int kTailWidth = 42;
+
+constexpr std::string_view kEraseSessionFile = "erase morvane.dat";
+
+// One city update: the run-wide values and the steps that share them.
+class CityUpdate {
+ public:
+  explicit CityUpdate(Platform& platform) : platform_(platform), files_(platform.file_system) {}
+
+  ExitStatus Run();
+
+ private:
+  void ReadParameterFile();
+  void OpenUserFile();
+  void ApplyEntries();
+  void ApplyEntry(const SessionEntry& entry, NameIndex& index);
+  void ChangeCity(std::int32_t record, const std::string& name, const std::string& city);
+  void WriteSummary();
+
+  Platform& platform_;
+  Files files_;
+  RunStage stage_ = RunStage::kUnset;
+  Parameters parameters_;
+  float record_count_ = 0;
+  float changed_count_ = 0;
+  float not_found_count_ = 0;
+};
+
+ExitStatus CityUpdate::Run() {
+  try {
+    platform_.console.ShowMorvaneBanner();
+
+    stage_ = RunStage::kParameter;
+    ReadParameterFile();
+
+    stage_ = RunStage::kUserFile;
+    OpenUserFile();
+
+    stage_ = RunStage::kSessionOpen;
+    files_.OpenInput(kSessionFileName, kSessionFileNumber);
+
+    stage_ = RunStage::kProcessing;
+    record_count_ = static_cast<float>(files_.FileLength(kUserFileNumber)) / kRecordLength;
+    files_.OpenAppend(kLogFileName, kLogFileNumber);
+    ApplyEntries();
+    // The changes must be on the disk before the session data file is gone.
+    files_.Sync(kUserFileNumber);
+    files_.CloseAll();
+
+    RunCommand(platform_.interpreter, kEraseSessionFile);
+    WriteSummary();
+    platform_.console.Finish();
+    return ExitStatus::kOk;
+  } catch (const Failure& failure) {
+    return TrapFailure(platform_, files_, failure, stage_);
+  }
+}
+
+void CityUpdate::ReadParameterFile() {
+  files_.OpenInput(kParameterFileName, kParameterFileNumber);
+  parameters_ = ReadParameters(files_, kParameterFileNumber);
+  files_.CloseAll();
+}
+
+void CityUpdate::OpenUserFile() {
+  files_.OpenRandom(parameters_.user_file_name, kUserFileNumber, kRecordLength);
+  files_.MapFields(kUserFileNumber, {kNameWidth, kMiddleWidth, kCityWidth, kTailWidth});
+}
+
+// Every session entry in file order; the end-of-file test comes after each
+// entry, so the first one is always read.
+void CityUpdate::ApplyEntries() {
+  // Records 1 to the whole part of the record count: a short last record
+  // is never examined.
+  NameIndex index(files_, kUserFileNumber, static_cast<std::int32_t>(IntegerPart(record_count_)));
+  do {
+    ApplyEntry(ReadSessionEntry(files_, kSessionFileNumber), index);
+  } while (!files_.AtEnd(kSessionFileNumber));
+}
+
+void CityUpdate::ApplyEntry(const SessionEntry& entry, NameIndex& index) {
+  const std::string name = NormalisedName(entry.name);
+  const std::string city = NormalisedCity(entry.city, parameters_.default_city);
+  const std::int32_t record = index.FirstRecordWith(name);
+  if (record == 0) {
+    not_found_count_ += 1;
+    WriteLogLine(files_, kLogFileNumber, NotFoundEntry(name));
+    return;
+  }
+  ChangeCity(record, name, city);
+}
+
+// Rewrites the record with only its city changed; the change is logged and
+// counted once the record write has succeeded.
+void CityUpdate::ChangeCity(std::int32_t record, const std::string& name,
+                            const std::string& city) {
+  files_.RecordRead(kUserFileNumber, record);
+  const std::string name_field = files_.Field(kUserFileNumber, kNameField);
+  const std::string middle = files_.Field(kUserFileNumber, kMiddleField);
+  const std::string old_city = files_.Field(kUserFileNumber, kCityField);
+  const std::string tail = files_.Field(kUserFileNumber, kTailField);
+  files_.AssignField(kUserFileNumber, kNameField, name);
+  files_.AssignField(kUserFileNumber, kMiddleField, middle);
+  files_.AssignField(kUserFileNumber, kCityField, city);
+  files_.AssignField(kUserFileNumber, kTailField, tail);
+  files_.RecordWrite(kUserFileNumber, record);
+  WriteLogLine(files_, kLogFileNumber, ChangeEntry(name_field, old_city, city));
+  changed_count_ += 1;
+}
+
+void CityUpdate::WriteSummary() {
+  files_.OpenAppend(kLogFileName, kLogFileNumber);
+  WriteLogLine(files_, kLogFileNumber,
+               SummaryEntry(changed_count_, not_found_count_, platform_.clock.Now()));
+  WriteLogLine(files_, kLogFileNumber, kBlankLine);
+  files_.CloseAll();
+}
+
+}  // namespace
+
+ExitStatus Run(Platform& platform) {
+  CityUpdate update(platform);
+  return update.Run();
+}
+
+}  // namespace bbs::morvane

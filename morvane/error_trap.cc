@@ -1,0 +1,82 @@
+#include "morvane/error_trap.h"
+
+#include <cstdio>
+
+#include "common/console.h"
+#include "common/fatal_report.h"
+#include "common/files.h"
+
+namespace bbs::morvane {
+namespace {
+
+constexpr int kLogFileNumber = 1;
+constexpr std::string_view kProgramName = "MORVANE";
+
+// Fills columns 22 to 58 of row 20 in bright white on red.
+void ShowWarning(Console& console) {
+  console.Beep();
+  console.Locate(20, 22);
+  console.SetColours(15, 4);
+  console.Print(" Error Encountered - See MORVANE.LOG ");
+  console.EndLine();
+  console.SetColours(7, 0);
+}
+
+void AppendErrorEntry(Files& files, const std::string& entry_text) {
+  files.OpenAppend(kLogFileName, kLogFileNumber);
+  WriteLogLine(files, kLogFileNumber, entry_text);
+  WriteLogLine(files, kLogFileNumber, kBlankLine);
+  files.CloseAll();
+}
+
+// After the fatal error report nothing may raise again.
+void CloseAllQuietly(Files& files) {
+  try {
+    files.CloseAll();
+  } catch (const Failure&) {
+  }
+}
+
+}  // namespace
+
+std::string TrapNotice(ErrorEntry entry, const Failure& failure) {
+  std::string what;
+  switch (entry) {
+    case ErrorEntry::kParameterFile:
+      what = "parameter file (MORVANE.PRM) not found";
+      break;
+    case ErrorEntry::kUserFile:
+      what = "specified user file not found";
+      break;
+    case ErrorEntry::kSessionDataFile:
+      what = "session data file (MORVANE.DAT) not found";
+      break;
+    case ErrorEntry::kGeneral:
+      what = "untrapped error " + std::to_string(AsInt(failure.number())) + " (" +
+             std::string(Message(failure.number())) + ")";
+      if (!failure.file().empty()) what += " on " + failure.file();
+      break;
+  }
+  return "morvane: " + what + " - see MORVANE.LOG";
+}
+
+ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage) {
+  try {
+    ShowWarning(platform.console);
+    const ErrorEntry entry = ChooseErrorEntry(failure.number(), stage);
+    files.CloseAll();
+    AppendErrorEntry(files, ErrorEntryText(entry, failure.number(), platform.clock.Now()));
+    platform.console.Finish();
+    if (!platform.console.ShowsOnTerminal()) {
+      std::fprintf(stderr, "%s\n", TrapNotice(entry, failure).c_str());
+      std::fflush(stderr);
+    }
+    return ExitStatus::kTrapped;
+  } catch (const Failure& inner) {
+    FatalErrorReport(platform.console, inner, kProgramName);
+    CloseAllQuietly(files);
+    return ExitStatus::kFatal;
+  }
+}
+
+}  // namespace bbs::morvane

@@ -1,0 +1,29 @@
+// The city updater's one error trap: every failure of a run ends here. It
+// warns on the screen, appends one error entry and the blank line to the run
+// log and ends the run; it never retries. A failure inside the trap ends the
+// run with the fatal error report instead.
+#pragma once
+
+#include <string>
+
+#include "common/error.h"
+#include "common/platform.h"
+#include "morvane/run_log.h"
+#include "morvane/run_stage.h"
+
+namespace bbs {
+class Files;
+}
+
+namespace bbs::morvane {
+
+// Handles `failure`, raised while the run was in `stage`. Closes every file
+// of `files`. Returns kTrapped, or kFatal after the fatal error report.
+ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage);
+
+// The line for standard error when the console is not a terminal:
+//   "morvane: session data file (MORVANE.DAT) not found - see MORVANE.LOG"
+//   "morvane: untrapped error 62 (Input past end of file) on morvane.dat - see MORVANE.LOG"
+std::string TrapNotice(ErrorEntry entry, const Failure& failure);
+
+}  // namespace bbs::morvane

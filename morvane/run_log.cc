@@ -1,0 +1,77 @@
+#include "morvane/run_log.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/files.h"
+#include "common/numbers.h"
+#include "common/text.h"
+
+namespace bbs::morvane {
+namespace {
+
+constexpr char kEndOfFileMark = 26;
+
+// The user file's bytes as the log may hold them: an end-of-file mark
+// becomes a blank.
+std::string WithoutEndOfFileMark(std::string text) {
+  std::replace(text.begin(), text.end(), kEndOfFileMark, ' ');
+  return text;
+}
+
+std::string OnDateAtTime(const CivilTime& now) { return DateText(now) + " at " + TimeText(now); }
+
+}  // namespace
+
+std::string ChangeEntry(std::string_view name_field, std::string_view old_city,
+                        std::string_view new_city) {
+  return "     " + WithoutEndOfFileMark(RightTrim(name_field)) + "'s city changed from " +
+         WithoutEndOfFileMark(RightTrim(old_city)) + " to " + RightTrim(new_city);
+}
+
+std::string NotFoundEntry(std::string_view name) {
+  return "     No name match found for " + RightTrim(name);
+}
+
+std::string SummaryEntry(float changed_count, float not_found_count, const CivilTime& now) {
+  return NumberText(changed_count) + "city entries changed and" + NumberText(not_found_count) +
+         "were not located on " + OnDateAtTime(now);
+}
+
+ErrorEntry ChooseErrorEntry(ErrorNumber number, RunStage stage) {
+  if (number != ErrorNumber::kFileNotFound) return ErrorEntry::kGeneral;
+  switch (stage) {
+    case RunStage::kParameter:
+      return ErrorEntry::kParameterFile;
+    case RunStage::kUserFile:
+      return ErrorEntry::kUserFile;
+    case RunStage::kSessionOpen:
+      return ErrorEntry::kSessionDataFile;
+    case RunStage::kUnset:
+    case RunStage::kProcessing:
+      break;
+  }
+  return ErrorEntry::kGeneral;
+}
+
+std::string ErrorEntryText(ErrorEntry entry, ErrorNumber number, const CivilTime& now) {
+  switch (entry) {
+    case ErrorEntry::kParameterFile:
+      return "Parameter file (MORVANE.PRM) not found on " + OnDateAtTime(now);
+    case ErrorEntry::kUserFile:
+      return "Specified User file not found on " + OnDateAtTime(now);
+    case ErrorEntry::kSessionDataFile:
+      return "Session data file (MORVANE.DAT) not found on " + OnDateAtTime(now);
+    case ErrorEntry::kGeneral:
+      break;
+  }
+  return "Untrapped error number" + NumberText(static_cast<std::int16_t>(AsInt(number))) +
+         "encountered on " + OnDateAtTime(now);
+}
+
+void WriteLogLine(Files& files, int number, std::string_view text) {
+  files.WriteText(number, text);
+  files.EndLine(number);
+}
+
+}  // namespace bbs::morvane

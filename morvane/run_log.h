@@ -1,0 +1,55 @@
+// The run log morvane.log: only ever opened for appending, one line per
+// entry, each ended by a line end.
+//
+//   change entry      "     " NAME "'s city changed from " OLD " to " NEW
+//   not-found entry   "     No name match found for " NAME
+//   summary entry     CHANGED "city entries changed and" NOT-FOUND
+//                     "were not located on " DATE " at " TIME
+//   error entries     "Parameter file (MORVANE.PRM) not found on " DATE " at " TIME
+//                     "Specified User file not found on " DATE " at " TIME
+//                     "Session data file (MORVANE.DAT) not found on " DATE " at " TIME
+//                     "Untrapped error number" NUMBER "encountered on " DATE " at " TIME
+//   blank line        " ", after every summary entry and every error entry
+//
+// Names and cities are right-trimmed; numbers follow the number-rendering
+// rule (" 1 "), which separates them from the words around them. A byte 26
+// taken from the user file is written as a blank, so the log never holds an
+// end-of-file mark.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/error.h"
+#include "morvane/run_stage.h"
+
+namespace bbs {
+class Files;
+}
+
+namespace bbs::morvane {
+
+inline constexpr std::string_view kLogFileName = "morvane.log";
+inline constexpr std::string_view kBlankLine = " ";
+
+// `name_field` and `old_city` as stored in the record, `new_city` normalised.
+std::string ChangeEntry(std::string_view name_field, std::string_view old_city,
+                        std::string_view new_city);
+// `name` normalised.
+std::string NotFoundEntry(std::string_view name);
+std::string SummaryEntry(float changed_count, float not_found_count, const CivilTime& now);
+
+enum class ErrorEntry { kParameterFile, kUserFile, kSessionDataFile, kGeneral };
+
+// File-not-found gets the entry of the file whose opening was under way;
+// everything else (file-not-found in the processing stage included) the
+// general entry.
+ErrorEntry ChooseErrorEntry(ErrorNumber number, RunStage stage);
+// `number` is shown by the general entry only.
+std::string ErrorEntryText(ErrorEntry entry, ErrorNumber number, const CivilTime& now);
+
+// Writes the text and a line end to the open log.
+void WriteLogLine(Files& files, int number, std::string_view text);
+
+}  // namespace bbs::morvane

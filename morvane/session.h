@@ -1,0 +1,51 @@
+// The two input files of a city update, read by the field-reading rule:
+//
+//   morvane.prm  field 1: the user file name, field 2: the default city
+//                (usually one per line; further fields are ignored)
+//   morvane.dat  session entries of two fields each: a name and a city,
+//                usually one entry per line: john sample,Greenvale
+//                The city "*" stands for the default city.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bbs {
+class Files;
+}
+
+namespace bbs::morvane {
+
+inline constexpr std::string_view kParameterFileName = "morvane.prm";
+inline constexpr std::string_view kSessionFileName = "morvane.dat";
+
+inline constexpr int kNameWidth = 31;
+inline constexpr int kCityWidth = 24;
+
+struct Parameters {
+  std::string user_file_name;
+  std::string default_city;  // kept as read
+};
+
+struct SessionEntry {
+  std::string name;
+  std::string city;
+};
+
+// Two separate field reads from the open parameter file. Raises 62 when the
+// file holds fewer than two fields.
+Parameters ReadParameters(Files& files, int number);
+
+// One session entry: the name field, then the city field. Raises 62 when the
+// file ends before either.
+SessionEntry ReadSessionEntry(Files& files, int number);
+
+// The name searched for: padded with blanks to 31 characters (a longer name
+// stays whole, so it never matches), then a-z upper-cased.
+std::string NormalisedName(std::string_view name);
+
+// The city stored: exactly "*" stands for the default city; then padded with
+// blanks to 24 characters (a longer one stays whole) and a-z upper-cased.
+std::string NormalisedCity(std::string_view city, std::string_view default_city);
+
+}  // namespace bbs::morvane

@@ -1,1 +1,104 @@
+// The text-file rules as functions over bytes: the field-reading,
+// numeric-field and line-reading rules and the end-of-file test over a byte
+// source; the quoted-writing rule, the column counter, the column-tab rule and
+// the appending rule's writing position over plain bytes.
 #pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace bbs {
+
+inline constexpr char kEndOfFileMark = 26;
+inline constexpr char kLineEnd[] = "\r\n";
+
+// A forward-only source of bytes for the reading rules. Bytes arrive in windows
+// (a whole text, or one buffer of a file at a time); the source ends for good
+// at the first end-of-file mark, which is never delivered. Only an empty
+// window costs a virtual call, so reading byte by byte stays cheap.
+class ByteSource {
+ public:
+  static constexpr int kEnd = -1;
+
+  explicit ByteSource(std::string name = {}) : name_(std::move(name)) {}
+  virtual ~ByteSource() = default;
+  ByteSource(const ByteSource&) = delete;
+  ByteSource& operator=(const ByteSource&) = delete;
+
+  // The next byte (0 to 255) without consuming it; kEnd when no byte remains
+  // or the next byte is the end-of-file mark.
+  int Peek() { return next_ != end_ ? static_cast<unsigned char>(*next_) : Underflow(); }
+  // Consumes the byte that Peek returned (only after it returned one).
+  void Skip() { ++next_; }
+  int Next() {
+    int byte = Peek();
+    if (byte != kEnd) ++next_;
+    return byte;
+  }
+  // The end-of-file test of a file open for input.
+  bool AtEnd() { return Peek() == kEnd; }
+
+  // The file name the rules name when they raise; empty for a plain text.
+  const std::string& name() const { return name_; }
+
+ protected:
+  // Makes [begin, end) the next bytes, cut at an end-of-file mark.
+  void SetWindow(const char* begin, const char* end);
+
+ private:
+  // Loads the next window with SetWindow; false when no bytes remain.
+  virtual bool Refill() = 0;
+  int Underflow();
+
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+  bool marked_ = false;  // the end-of-file mark was reached
+  std::string name_;
+};
+
+// The bytes of a text as a byte source (the text must outlive it).
+class TextSource : public ByteSource {
+ public:
+  explicit TextSource(std::string_view bytes) { SetWindow(bytes.data(), bytes.data() + bytes.size()); }
+
+ private:
+  bool Refill() override { return false; }
+};
+
+// Field-reading rule: one quoted or unquoted text field. Raises 62 when the
+// source ends before any byte other than blanks.
+std::string ReadField(ByteSource& in);
+
+// Numeric-field rule: one field converted by the numeric-value rule and
+// stored as a single. Raises 62 like ReadField, 6 beyond the single range.
+float ReadNumericField(ByteSource& in);
+
+// Line-reading rule: the bytes up to a carriage return not directly after a
+// line feed, NUL bytes dropped. Raises 62 when the source is at its end.
+std::string ReadLine(ByteSource& in);
+
+// Quoted-writing rule: each text in double quotes, commas between, a line end
+// after the last. A number goes in as its BareNumberText (common/numbers.h).
+//   QuotedLine({"SMITH, ANN", "SPRINGFIELD"}) == "\"SMITH, ANN\",\"SPRINGFIELD\"\r\n"
+std::string QuotedLine(std::span<const std::string_view> texts);
+std::string QuotedLine(std::initializer_list<std::string_view> texts);
+
+// Column counter: the counter after writing `bytes` (a carriage return resets
+// it, every byte from 32 up adds one, modulo 256).
+std::uint8_t AdvanceColumn(std::uint8_t counter, std::string_view bytes);
+
+// Column-tab rule: the bytes that move from column counter `counter` to column
+// `column` (1-based) of the current line, the target taken modulo `modulus`
+// (255 for a file): blanks, or a line end and blanks when it was passed.
+std::string ColumnTabText(int column, int counter, int modulus);
+
+// Appending rule: where writing starts in a file of `file_size` bytes whose
+// last min(128, file_size) bytes are `last_bytes`: at the first end-of-file
+// mark among them, else at the end.
+inline constexpr std::size_t kAppendingWindow = 128;
+std::uint64_t AppendingPosition(std::uint64_t file_size, std::string_view last_bytes);
+
+}  // namespace bbs

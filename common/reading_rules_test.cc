@@ -1,0 +1,226 @@
+#include "common/reading_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fakes/expect_raises.h"
+
+namespace bbs {
+namespace {
+
+using namespace std::string_literals;
+
+// Hands out a text a few bytes at a time, as a file buffer would, so the rules
+// meet window ends in the middle of line ends and fields.
+class PiecewiseSource : public ByteSource {
+ public:
+  PiecewiseSource(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
+
+ private:
+  bool Refill() override {
+    if (given_ == bytes_.size()) return false;
+    std::size_t count = std::min(piece_, bytes_.size() - given_);
+    SetWindow(bytes_.data() + given_, bytes_.data() + given_ + count);
+    given_ += count;
+    return true;
+  }
+
+  std::string bytes_;
+  std::size_t piece_;
+  std::size_t given_ = 0;
+};
+
+template <typename Rule>
+auto ReadAll(ByteSource& in, Rule rule) {
+  std::vector<decltype(rule(in))> values;
+  while (!in.AtEnd()) values.push_back(rule(in));
+  return values;
+}
+
+// Reads the text whole and in pieces of one byte; both must give `expected`.
+template <typename Rule, typename Value>
+void ExpectReadsAs(const std::string& text, Rule rule, const std::vector<Value>& expected) {
+  TextSource whole(text);
+  EXPECT_EQ(expected, ReadAll(whole, rule)) << "whole: " << testing::PrintToString(text);
+  PiecewiseSource pieces(text, 1);
+  EXPECT_EQ(expected, ReadAll(pieces, rule)) << "piecewise: " << testing::PrintToString(text);
+}
+
+using Texts = std::vector<std::string>;
+
+struct TextCase {
+  std::string bytes;
+  Texts expected;
+};
+
+TEST(FieldReadingRule, ReadsFields) {
+  const TextCase cases[] = {
+      {"\"SMITH, ANN\",\"SPRINGFIELD\"\r\n", {"SMITH, ANN", "SPRINGFIELD"}},
+      {"\"  blanks kept  \",\"x\"\r\n", {"  blanks kept  ", "x"}},
+      {"  ABC  ,DEF\r\n", {"ABC", "DEF"}},
+      {"\r\nABC\r\n", {"", "ABC"}},
+      {"\t AB C \t\r\n", {"AB C \t"}},
+      {"A\nB\n\rC,D", {"ABC", "D"}},
+      {"AB\rCD", {"AB", "CD"}},
+      {"A\0B,\"C\0D\""s, {"AB", "CD"}},
+      {"\"AB\"   ,CD", {"AB", "CD"}},
+      {"\"AB\"CD\r\n", {"AB", "CD"}},
+      {"\"A,B\r\nC\"\r\n", {"A,B\r\nC"}},
+      {"\"no closing quote", {"no closing quote"}},
+      {"AB\x1a,CD\r\n", {"AB"}},
+      {std::string(1000, 'x') + "\r\n", {std::string(1000, 'x')}},
+  };
+  for (const TextCase& c : cases) ExpectReadsAs(c.bytes, ReadField, c.expected);
+}
+
+TEST(FieldReadingRule, QuotedLineReadsBackIntoTheSameTexts) {
+  std::string line = QuotedLine({"SMITH, ANN", "  SPRINGFIELD  ", "", "A\tB"});
+  TextSource in(line);
+  EXPECT_EQ("SMITH, ANN", ReadField(in));
+  EXPECT_EQ("  SPRINGFIELD  ", ReadField(in));
+  EXPECT_EQ("", ReadField(in));
+  EXPECT_EQ("A\tB", ReadField(in));
+  EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(LineReadingRule, ReadsLines) {
+  const TextCase cases[] = {
+      {"ONE\r\nTWO\r\n", {"ONE", "TWO"}},
+      {"  kept  \r\n", {"  kept  "}},
+      {"A\nB\nC\n", {"A\nB\nC\n"}},
+      {"A\n\rB\rC", {"A\n\rB", "C"}},
+      {"A\0B\r\n"s, {"AB"}},
+      {"A\rB", {"A", "B"}},
+      {"\r\n\r\n", {"", ""}},
+      {"LAST", {"LAST"}},
+      {"TEXT\x1aMORE\r\n", {"TEXT"}},
+      {std::string(1000, 'y'), {std::string(1000, 'y')}},
+  };
+  for (const TextCase& c : cases) ExpectReadsAs(c.bytes, ReadLine, c.expected);
+}
+
+TEST(NumericFieldRule, ReadsNumbers) {
+  struct NumberCase {
+    std::string bytes;
+    std::vector<float> expected;
+  };
+  const NumberCase cases[] = {
+      {"12, 34\r\n", {12, 34}},
+      {"1 2", {1, 2}},
+      {"  7  ,8\r\n", {7, 8}},
+      {"MON\r\n5", {0, 5}},
+      {"\"3\",4", {0, 4}},
+      {"1\n2,3", {12, 3}},
+      {"-2.5E1\r\n", {-25}},
+      {"12\x1a" "34", {12}},
+  };
+  for (const NumberCase& c : cases) ExpectReadsAs(c.bytes, ReadNumericField, c.expected);
+}
+
+TEST(NumericFieldRule, BeyondTheSingleRangeIsOverflow) {
+  TextSource in("1E39\r\n");
+  EXPECT_RAISES(ErrorNumber::kOverflow, ReadNumericField(in));
+}
+
+TEST(ReadingRules, MixedReadsShareOneLineEndHandling) {
+  TextSource in("TITLE\r\n5\r\n\"A\",7\r\nREST");
+  EXPECT_EQ("TITLE", ReadLine(in));
+  EXPECT_EQ(5.0f, ReadNumericField(in));
+  EXPECT_EQ("A", ReadField(in));
+  EXPECT_EQ(7.0f, ReadNumericField(in));
+  EXPECT_EQ("REST", ReadLine(in));
+  EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(ReadingRules, ReadAtTheEndRaisesInputPastEndOfFile) {
+  for (const std::string text : {"", "\x1a" "after the mark", "LAST"}) {
+    TextSource in(text);
+    if (!in.AtEnd()) ReadLine(in);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, ReadLine(in));
+    EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, ReadField(in));
+    EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, ReadNumericField(in));
+  }
+}
+
+TEST(ReadingRules, OnlyBlanksLeftIsTheEndForFields) {
+  TextSource field_in("   ");
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, ReadField(field_in));
+  TextSource number_in("   ");
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, ReadNumericField(number_in));
+  TextSource line_in("   ");
+  EXPECT_EQ("   ", ReadLine(line_in));
+}
+
+TEST(EndOfFileTest, LooksAheadWithoutConsuming) {
+  TextSource in("AB\r\n");
+  EXPECT_FALSE(in.AtEnd());
+  EXPECT_FALSE(in.AtEnd());
+  EXPECT_EQ("AB", ReadLine(in));
+  EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(EndOfFileTest, TrueAtAMarkInTheMiddle) {
+  PiecewiseSource in("ONE\r\n\x1aTWO\r\n", 3);
+  EXPECT_EQ("ONE", ReadLine(in));
+  EXPECT_TRUE(in.AtEnd());
+  EXPECT_EQ(ByteSource::kEnd, in.Next());
+}
+
+TEST(QuotedWritingRule, QuotesEachTextAndEndsTheLine) {
+  EXPECT_EQ("\"SMITH, ANN\",\"SPRINGFIELD\"\r\n", QuotedLine({"SMITH, ANN", "SPRINGFIELD"}));
+  EXPECT_EQ("\"\"\r\n", QuotedLine({""}));
+  EXPECT_EQ("\"say \"hi\"\"\r\n", QuotedLine({"say \"hi\""}));  // nothing is escaped
+}
+
+TEST(ColumnCounter, CountsPrintableBytesSinceTheLastCarriageReturn) {
+  struct Case {
+    int counter;
+    std::string bytes;
+    int expected;
+  };
+  const Case cases[] = {
+      {0, "ABC", 3},       {5, "\r\nAB", 2},   {4, "\t\x01\n", 4},
+      {255, "A", 0},       {3, "\x80\xff", 5}, {9, "X\rY\rZZ", 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, AdvanceColumn(static_cast<std::uint8_t>(c.counter), c.bytes))
+        << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(ColumnTabRule, MovesToTheColumnOrOntoTheNextLine) {
+  struct Case {
+    int column;
+    int counter;
+    int modulus;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {10, 3, 255, "      "},  // to column 10: 6 blanks
+      {4, 3, 255, ""},         // the current column
+      {2, 5, 255, "\r\n "},    // passed: line end, then blanks
+      {0, 0, 255, ""},         {0, 4, 255, "\r\n"}, {-3, 0, 255, ""},
+      {257, 0, 255, " "},      // modulo 255
+      {81, 2, 80, "\r\n"},     // the screen's modulus
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, ColumnTabText(c.column, c.counter, c.modulus))
+        << c.column << " from " << c.counter;
+  }
+}
+
+TEST(AppendingRule, WritesAtTheFirstMarkOfTheLastBytes) {
+  std::string tail(128, 'x');
+  tail[3] = kEndOfFileMark;
+  tail[50] = kEndOfFileMark;
+  EXPECT_EQ(9u, AppendingPosition(10, "ABCDEFGHI\x1a"));
+  EXPECT_EQ(5u, AppendingPosition(5, "ABCDE"));
+  EXPECT_EQ(0u, AppendingPosition(0, ""));
+  EXPECT_EQ(200u - 128u + 3u, AppendingPosition(200, tail));
+}
+
+}  // namespace
+}  // namespace bbs

@@ -1,1 +1,59 @@
-int main() { return 0; }
+// tov: writes the board's directory bulletin from its user file.
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/command_line.h"
+#include "common/command_run.h"
+#include "common/console.h"
+#include "common/file_system.h"
+#include "common/platform.h"
+#include "tov/tov_run.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tov [WEEKDAY]\n"
+    "Writes the board's directory bulletin: every active user of the user file,\n"
+    "by surname, with city, in two columns under a title and a date stamp.\n"
+    "\n"
+    "  WEEKDAY     run only on this day of the week (1 = Sunday ... 7 = Saturday);\n"
+    "              on any other day tov logs that and stops\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Files, in the working directory:\n"
+    "  tov.prm            user file name, bulletin file name, title, minimum\n"
+    "                     security level, SYSOP level (written with defaults\n"
+    "                     USERS, BULLET7, BBS User's Directory, 5, 10 when missing)\n"
+    "  USERS              user file of 128-byte records, read (created empty when\n"
+    "                     missing)\n"
+    "  BULLET7            the bulletin, written anew\n"
+    "  tov.log            run log, appended to\n"
+    "  tmpuser, tmpuser2  work files, removed after a complete run\n"
+    "\n"
+    "Exit status: 0 when the bulletin was written, the weekday did not match or\n"
+    "the user file was empty; 1 when an error ended the run (shown and logged);\n"
+    "2 when an error came while the error itself was being handled.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2) {
+    const std::string_view argument = argv[1];
+    if (argument == "--help" || argument == "-h" || argument == "/?") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::puts("tov 3.2");
+      return 0;
+    }
+  }
+  bbs::Clock& clock = bbs::SystemClock();
+  std::unique_ptr<bbs::Console> console = bbs::Console::ForProcess(clock);
+  bbs::Platform platform{bbs::RealFileSystem(), clock, *console,
+                         bbs::SystemCommandInterpreter()};
+  return static_cast<int>(bbs::tov::Run(platform, bbs::CommandLineText(argc, argv)));
+}

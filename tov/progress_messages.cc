@@ -1,0 +1,75 @@
+#include "tov/progress_messages.h"
+
+#include <cstdint>
+
+#include "common/console.h"
+#include "common/numbers.h"
+
+namespace bbs::tov {
+
+void ShowWeekdayRefusal(Console& console) {
+  console.Locate(15, 18);
+  console.SetColours(15, 4);
+  console.Print(" Today is not the Day of the Week specified ");
+  console.EndLine();
+}
+
+void ShowEmptyUserFile(Console& console, std::string_view user_file) {
+  console.Locate(15, 10);
+  console.SetColours(15, 4);
+  console.Print(" Input file ");
+  console.Print(user_file);
+  console.Print(" was missing and was ");
+  console.Print("created as a null file ");
+  console.EndLine();
+}
+
+void ShowReadingLines(Console& console, float record_count) {
+  console.Locate(14, 28);
+  console.SetColours(0, 7);
+  console.Print(" Reading ");
+  console.PrintNumber(record_count);
+  console.Print(" Records ");
+  console.EndLine();
+  console.Locate(17, 26);
+  console.SetColours(15, 6);
+  console.Print(" Active Users Found:     ");
+  console.EndLine();
+}
+
+void ShowSorting(Console& console, float active_users) {
+  console.Locate(15, 27);
+  console.SetColours(0, 2);
+  console.Print(" Sorting");
+  console.PrintNumber(active_users);
+  console.Print("Active Users ");
+  console.EndLine();
+  console.SetColours(7, 0);
+}
+
+int CreatingColumn(std::size_t bulletin_name_length) {
+  return RoundToInteger((80.0 - (static_cast<double>(bulletin_name_length) + 11.0)) / 2.0);
+}
+
+void ShowCreating(Console& console, std::string_view bulletin_file) {
+  console.Locate(15, CreatingColumn(bulletin_file.size()));
+  console.SetColours(15, 1);
+  console.Print(" Creating ");
+  console.SetColours(12, 1);
+  console.Print(bulletin_file);
+  console.Print(" ");
+  console.EndLine();
+  console.SetColours(7, 0);
+}
+
+void ShowErrorNumber(Console& console, ErrorNumber number) {
+  console.SetColours(15, 4);
+  console.Locate(15, 25);
+  console.Print(" Error Number");
+  console.PrintNumber(static_cast<std::int16_t>(AsInt(number)));
+  console.Print("encountered ");
+  console.EndLine();
+  console.SetColours(7, 0);
+}
+
+}  // namespace bbs::tov

@@ -1,0 +1,120 @@
+#include "tov/user_scan.h"
+
+#include "common/console.h"
+#include "common/files.h"
+#include "common/numbers.h"
+#include "common/text.h"
+
+namespace bbs::tov {
+namespace {
+
+constexpr std::size_t kNameOffset = 0;
+constexpr std::size_t kNameWidth = 31;
+constexpr std::size_t kSecurityOffset = 46;
+constexpr std::size_t kCityOffset = 62;
+constexpr std::size_t kCityWidth = 24;
+
+int FirstByte(std::string_view text) {
+  return text.empty() ? 0 : static_cast<unsigned char>(text.front());
+}
+
+void ShowSysopCount(Console& console, float sysop_records) {
+  console.SetColours(4, 0);
+  console.Locate(19, 26);
+  console.PrintNumber(sysop_records);
+  console.Print("SYSOP Record(s) Ignored");
+  console.EndLine();
+  console.SetColours(7, 0);
+  console.Tone(1500, 2);
+}
+
+void ShowActiveCount(Console& console, float active_users) {
+  console.SetColours(15, 6);
+  console.Locate(17, 48);
+  console.PrintCounter(active_users);
+  console.Print(" ");
+  console.EndLine();
+  console.SetColours(7, 0);
+  console.Refresh();
+}
+
+}  // namespace
+
+RecordClass Classify(float security, std::string_view name_field, const SecurityLevels& levels) {
+  if (security < levels.minimum) return RecordClass::kLowSecurity;
+  if (security == levels.sysop) return RecordClass::kSysop;
+  if (FirstByte(name_field) >= 'A') return RecordClass::kActiveUser;
+  return RecordClass::kNone;
+}
+
+bool CountsAsLowSecurity(float record_number, float record_count, std::string_view name_field,
+                         float security) {
+  return record_number < record_count && FirstByte(name_field) > 64 && security > -32000;
+}
+
+void ReorderName(std::string_view name_field, std::string& listed) {
+  listed.clear();
+  const std::size_t blank = name_field.find(' ');
+  if (blank == std::string_view::npos) {
+    listed.append(name_field);
+    return;
+  }
+  std::string_view rest = name_field.substr(blank + 1);
+  rest = rest.substr(0, rest.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blanks
+  listed.append(rest).append(", ").append(name_field.substr(0, blank));
+}
+
+std::string ListedName(std::string_view name_field) {
+  std::string listed;
+  ReorderName(name_field, listed);
+  return listed;
+}
+
+void MakeWorkFileSafe(std::string& text) {
+  for (char& byte : text) {
+    if (byte == '"') {
+      byte = '\'';
+    } else if (byte == '\r' || byte == '\n' || byte == '\x1a') {
+      byte = ' ';
+    }
+  }
+}
+
+ScanCounts ScanUsers(Files& files, Console& console, const SecurityLevels& levels,
+                     float record_count) {
+  ScanCounts counts;
+  std::string listed_name;  // reused for every record: no allocation per record
+  std::string city;
+  for (float record_number = 1;; record_number += 1) {
+    files.RecordRead(kUserFileNumber, RoundToLong(record_number));
+    const std::string_view record = files.Record(kUserFileNumber);
+    const std::string_view name_field = record.substr(kNameOffset, kNameWidth);
+    const float security = TwoByteInteger(record.substr(kSecurityOffset, 2));
+    switch (Classify(security, name_field, levels)) {
+      case RecordClass::kLowSecurity:
+        if (CountsAsLowSecurity(record_number, record_count, name_field, security)) {
+          counts.low_security_records += 1;
+        }
+        break;
+      case RecordClass::kSysop:
+        counts.sysop_records += 1;
+        ShowSysopCount(console, counts.sysop_records);
+        break;
+      case RecordClass::kActiveUser:
+        ReorderName(name_field, listed_name);
+        MakeWorkFileSafe(listed_name);
+        city.assign(record.substr(kCityOffset, kCityWidth));
+        MakeWorkFileSafe(city);
+        files.WriteQuoted(kWorkFileNumber, {listed_name, city});
+        counts.active_users += 1;
+        ShowActiveCount(console, counts.active_users);
+        break;
+      case RecordClass::kNone:
+        break;
+    }
+    if (record_number >= record_count || files.AtEnd(kUserFileNumber)) break;
+  }
+  return counts;
+}
+
+}  // namespace bbs::tov

@@ -1,0 +1,67 @@
+// The user scan: every record of the user file, in order, is classified as a
+// low-security record, a SYSOP record, an active user or none of these. Each
+// active user becomes one line of the work file tmpuser, written by the
+// quoted-writing rule: the listed name (surname first) and the city field.
+//
+// User record fields used here (bytes counted from 1, record of 128 bytes):
+//   1-31   name field, blank-padded
+//   47-48  security level, signed 16-bit, low byte first
+//   63-86  city field, blank-padded (zero bytes in a short last record)
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bbs {
+class Console;
+class Files;
+}  // namespace bbs
+
+namespace bbs::tov {
+
+inline constexpr std::string_view kWorkFileName = "tmpuser";
+inline constexpr int kUserFileNumber = 1;
+inline constexpr int kWorkFileNumber = 2;
+
+struct ScanCounts {
+  float active_users = 0;
+  float sysop_records = 0;
+  float low_security_records = 0;
+};
+
+struct SecurityLevels {
+  float minimum = 0;
+  float sysop = 0;
+};
+
+enum class RecordClass { kLowSecurity, kSysop, kActiveUser, kNone };
+
+// The first rule that fits: below the minimum; equal to the SYSOP level; a
+// name whose first byte has code 65 ("A") or above; otherwise none.
+RecordClass Classify(float security, std::string_view name_field, const SecurityLevels& levels);
+
+// Whether a low-security record is counted: its record number is below the
+// record count, its name's first byte is above code 64, and its level is
+// above -32000.
+bool CountsAsLowSecurity(float record_number, float record_count, std::string_view name_field,
+                         float security);
+
+// The name reorder: the first word moved behind the rest, after ", ". The
+// rest is right-trimmed; a field without a blank stays as it is.
+//   "FIRST LAST" -> "LAST, FIRST", "ONLY" -> ", ONLY"
+// Writes into `listed` (its storage is reused).
+void ReorderName(std::string_view name_field, std::string& listed);
+std::string ListedName(std::string_view name_field);
+
+// Makes a text safe inside a quoted work-file line, in place: a double quote
+// becomes an apostrophe; CR, LF and the end-of-file mark (26) become blanks.
+void MakeWorkFileSafe(std::string& text);
+
+// Scans records 1, 2, ... of the user file (open as kUserFileNumber) and
+// writes the work file (open as kWorkFileNumber), keeping the live count and
+// the SYSOP message on the console. Ends after the record whose number
+// reaches the record count, or after a record read that was not whole.
+ScanCounts ScanUsers(Files& files, Console& console, const SecurityLevels& levels,
+                     float record_count);
+
+}  // namespace bbs::tov

@@ -1,9 +1,9 @@
 #include "common/command_line.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace bbs {
 namespace {

@@ -1,8 +1,8 @@
 #include "common/text.h"
 
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "common/error.h"
 

@@ -3,23 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "common/error.h"
+#include "tests/fakes/expect_raises.h"
 
 namespace bbs {
 namespace {
-
-void ExpectOverflow(const std::function<void()>& action) {
-  try {
-    action();
-    ADD_FAILURE() << "nothing was raised";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(ErrorNumber::kOverflow, failure.number());
-    EXPECT_EQ(Operation::kNumber, failure.operation());
-  }
-}
 
 TEST(NumberTextTest, RendersTheRuleTable) {
   struct Case {
@@ -124,10 +114,10 @@ TEST(NumericValueTest, ReadsTheNumberATextBeginsWith) {
 }
 
 TEST(NumericValueTest, BeyondTheDoubleRangeRaisesOverflow) {
-  ExpectOverflow([] { NumericValue("1E400"); });
-  ExpectOverflow([] { NumericValue("-2D309"); });
-  ExpectOverflow([] { NumericValue("0.01E311"); });
-  ExpectOverflow([] { NumericValue("1E99999999999"); });
+  EXPECT_RAISES(ErrorNumber::kOverflow, NumericValue("1E400"));
+  EXPECT_RAISES(ErrorNumber::kOverflow, NumericValue("-2D309"));
+  EXPECT_RAISES(ErrorNumber::kOverflow, NumericValue("0.01E311"));
+  EXPECT_RAISES(ErrorNumber::kOverflow, NumericValue("1E99999999999"));
   EXPECT_EQ(0, NumericValue("1E-99999999999"));
 }
 
@@ -138,8 +128,8 @@ TEST(ToSingleTest, RoundsToTheNearestSingle) {
 }
 
 TEST(ToSingleTest, BeyondTheSingleRangeRaisesOverflow) {
-  ExpectOverflow([] { ToSingle(1e39); });
-  ExpectOverflow([] { ToSingle(-1e39); });
+  EXPECT_RAISES(ErrorNumber::kOverflow, ToSingle(1e39));
+  EXPECT_RAISES(ErrorNumber::kOverflow, ToSingle(-1e39));
 }
 
 TEST(RoundToIntegerTest, GoesToTheNearestAHalfToTheEvenNeighbour) {
@@ -155,18 +145,18 @@ TEST(RoundToIntegerTest, GoesToTheNearestAHalfToTheEvenNeighbour) {
 }
 
 TEST(RoundToIntegerTest, OutsideTheIntegerRangeRaisesOverflow) {
-  ExpectOverflow([] { RoundToInteger(32767.5); });
-  ExpectOverflow([] { RoundToInteger(-32768.6); });
-  ExpectOverflow([] { RoundToInteger(1e10); });
-  ExpectOverflow([] { RoundToInteger(std::nan("")); });
+  EXPECT_RAISES(ErrorNumber::kOverflow, RoundToInteger(32767.5));
+  EXPECT_RAISES(ErrorNumber::kOverflow, RoundToInteger(-32768.6));
+  EXPECT_RAISES(ErrorNumber::kOverflow, RoundToInteger(1e10));
+  EXPECT_RAISES(ErrorNumber::kOverflow, RoundToInteger(std::nan("")));
 }
 
 TEST(RoundToLongTest, UsesThe32BitRange) {
   EXPECT_EQ(40000, RoundToLong(40000.5));
   EXPECT_EQ(2147483647, RoundToLong(2147483647.4));
   EXPECT_EQ(-2147483647 - 1, RoundToLong(-2147483648.5));
-  ExpectOverflow([] { RoundToLong(2147483647.5); });
-  ExpectOverflow([] { RoundToLong(-2147483649.0); });
+  EXPECT_RAISES(ErrorNumber::kOverflow, RoundToLong(2147483647.5));
+  EXPECT_RAISES(ErrorNumber::kOverflow, RoundToLong(-2147483649.0));
 }
 
 TEST(IntegerPartTest, IsTheFloor) {

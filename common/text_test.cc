@@ -2,24 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "common/error.h"
+#include "tests/fakes/expect_raises.h"
 
 namespace bbs {
 namespace {
 
 using namespace std::string_literals;
-
-void ExpectIllegalFunctionCall(const std::function<void()>& action) {
-  try {
-    action();
-    ADD_FAILURE() << "nothing was raised";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(ErrorNumber::kIllegalFunctionCall, failure.number());
-    EXPECT_EQ(Operation::kText, failure.operation());
-  }
-}
 
 TEST(TextPartsTest, LeftAndRightClampToTheText) {
   EXPECT_EQ("", Left("ABC", 0));
@@ -39,13 +28,13 @@ TEST(TextPartsTest, MiddleCountsFromOneAndStopsAtTheEnd) {
 }
 
 TEST(TextPartsTest, ArgumentsOutOfRangeRaiseIllegalFunctionCall) {
-  ExpectIllegalFunctionCall([] { Left("ABC", -1); });
-  ExpectIllegalFunctionCall([] { Right("ABC", -1); });
-  ExpectIllegalFunctionCall([] { Middle("ABC", 0, 1); });
-  ExpectIllegalFunctionCall([] { Middle("ABC", 1, -1); });
-  ExpectIllegalFunctionCall([] { RepeatedCharacter(-1, 'x'); });
-  ExpectIllegalFunctionCall([] { FirstCharacterCode(""); });
-  ExpectIllegalFunctionCall([] { TwoByteInteger("A"); });
+  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, Left("ABC", -1));
+  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, Right("ABC", -1));
+  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, Middle("ABC", 0, 1));
+  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, Middle("ABC", 1, -1));
+  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, RepeatedCharacter(-1, 'x'));
+  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, FirstCharacterCode(""));
+  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, TwoByteInteger("A"));
 }
 
 TEST(RepeatedCharacterTest, MakesNCopies) {
@@ -57,7 +46,7 @@ TEST(ConcatenateTest, JoinsUpToTheLongestText) {
   EXPECT_EQ("AB", Concatenate("A", "B"));
   std::string longest = Concatenate(std::string(kMaxTextLength - 1, 'a'), "b");
   EXPECT_EQ(kMaxTextLength, longest.size());
-  ExpectIllegalFunctionCall([&] { Concatenate(longest, "c"); });
+  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, Concatenate(longest, "c"));
 }
 
 TEST(CompareTextTest, ComparesUnsignedBytesThenLength) {

@@ -35,11 +35,11 @@ std::string Blanks(int count) { return std::string(count, ' '); }
 
 struct PrintCase {
   const char* name;
-  int column;        // where the cursor stands on row 5
-  int length;        // of a text of 'x'
-  int text_row;      // where the text's first byte lands
+  int column;    // where the cursor stands on row 5
+  int length;    // of a text of 'x'
+  int text_row;  // where the text's first byte lands
   int text_column;
-  int cursor_row;    // the cursor afterwards
+  int cursor_row;  // the cursor afterwards
   int cursor_column;
   bool at_row_end;
 };
@@ -64,13 +64,12 @@ TEST_P(PrintRuleTest, PlacesTheItemAndTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, PrintRuleTest,
-    testing::Values(
-        PrintCase{"TooLongForTheRestGoesToTheNextRow", 70, 21, 6, 1, 6, 22, false},
-        PrintCase{"FitsFromColumnOne", 1, 21, 5, 1, 5, 22, false},
-        PrintCase{"FillsTheRowExactly", 70, 11, 5, 70, 5, 80, true},
-        PrintCase{"LongerThanARowFromColumnOneContinues", 1, 100, 5, 1, 6, 21, false},
-        PrintCase{"LongerThanARowMovesFirstThenContinues", 5, 100, 6, 1, 7, 21, false},
-        PrintCase{"EmptyItemAlwaysFits", 80, 0, 5, 80, 5, 80, false}),
+    testing::Values(PrintCase{"TooLongForTheRestGoesToTheNextRow", 70, 21, 6, 1, 6, 22, false},
+                    PrintCase{"FitsFromColumnOne", 1, 21, 5, 1, 5, 22, false},
+                    PrintCase{"FillsTheRowExactly", 70, 11, 5, 70, 5, 80, true},
+                    PrintCase{"LongerThanARowFromColumnOneContinues", 1, 100, 5, 1, 6, 21, false},
+                    PrintCase{"LongerThanARowMovesFirstThenContinues", 5, 100, 6, 1, 7, 21, false},
+                    PrintCase{"EmptyItemAlwaysFits", 80, 0, 5, 80, 5, 80, false}),
     [](const testing::TestParamInfo<PrintCase>& info) { return info.param.name; });
 
 TEST(ScreenTest, TextToColumnEightyThenLineEndMovesOneRowOnly) {
@@ -131,7 +130,7 @@ struct TabCase {
   const char* name;
   int from_column;
   int to_column;
-  int row_after;     // starting on row 5
+  int row_after;  // starting on row 5
   int column_after;
 };
 
@@ -152,16 +151,17 @@ TEST_P(ColumnTabTest, LandsInItsColumn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Columns, ColumnTabTest,
-    testing::Values(TabCase{"Forward", 1, 20, 5, 20},
-                    TabCase{"BackwardEndsTheLineFirst", 30, 20, 6, 20},
-                    TabCase{"ColumnEighty", 1, 80, 5, 80},
-                    TabCase{"EightyOneIsColumnOne", 1, 81, 5, 1},
-                    TabCase{"TakenModuloEighty", 1, 101, 5, 21},
-                    TabCase{"ZeroFromColumnFiveEndsTheLine", 5, 0, 6, 1},
-                    TabCase{"NegativeFromColumnOneStays", 1, -3, 5, 1}),
-    [](const testing::TestParamInfo<TabCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Columns, ColumnTabTest,
+                         testing::Values(TabCase{"Forward", 1, 20, 5, 20},
+                                         TabCase{"BackwardEndsTheLineFirst", 30, 20, 6, 20},
+                                         TabCase{"ColumnEighty", 1, 80, 5, 80},
+                                         TabCase{"EightyOneIsColumnOne", 1, 81, 5, 1},
+                                         TabCase{"TakenModuloEighty", 1, 101, 5, 21},
+                                         TabCase{"ZeroFromColumnFiveEndsTheLine", 5, 0, 6, 1},
+                                         TabCase{"NegativeFromColumnOneStays", 1, -3, 5, 1}),
+                         [](const testing::TestParamInfo<TabCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(ScreenTest, ColumnTabToTheCurrentColumnWritesNothing) {
   Screen screen = ScreenFullOfLetters();

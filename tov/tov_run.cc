@@ -14,7 +14,7 @@
 #include "tov/bulletin.h"
 #include "tov/parameters.h"
 #include "tov/progress_messages.h"
-#include "tov/run_log.h"
+#include "tov/tov_log.h"
 #include "tov/sort_and_load.h"
 #include "tov/user_scan.h"
 #include "tov/weekday.h"

@@ -1,4 +1,4 @@
-#include "tov/run_log.h"
+#include "tov/tov_log.h"
 
 #include "common/clock.h"
 #include "common/files.h"

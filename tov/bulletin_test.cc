@@ -1,0 +1,117 @@
+#include "tov/bulletin.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/files.h"
+#include "tests/fakes/fake_file_system.h"
+
+namespace bbs::tov {
+namespace {
+
+const std::string kBorder(79, ':');
+const std::string kDivider = ":" + std::string(38, ' ') + ":" + std::string(38, ' ') + ":";
+constexpr const char* kStamp = "Current as of Wednesday, December 20, 1989 at 10:15";
+const std::string kStampLine = ":            " + std::string(kStamp) + "              :";
+
+TEST(CentringColumnTest, HalvesTheRoomLeftWithHalvesToEven) {
+  const std::pair<std::size_t, int> cases[] = {
+      {0, 40},  {1, 40},  {19, 30}, {20, 30}, {21, 30}, {23, 28}, {25, 28}, {43, 18},
+      {45, 18}, {46, 17}, {47, 16}, {49, 16}, {50, 15}, {51, 14}, {52, 14}, {77, 2},
+      {78, 1},  {79, 0},  {80, 0},  {81, 0},  {256, -88}};
+  for (const auto& [length, column] : cases) EXPECT_EQ(column, CentringColumn(length)) << length;
+}
+
+TEST(CellTextTest, CutsNameDashCityAt37) {
+  EXPECT_EQ("ADAMS, CAROL - ALDERGROVE, KS", CellText("ADAMS, CAROL", "ALDERGROVE, KS"));
+  EXPECT_EQ("EVANS-WHITCOMBE, MARGARET - EASTMEREF",
+            CellText("EVANS-WHITCOMBE, MARGARET", "EASTMEREFORD, MN        "));
+  EXPECT_EQ(37u, CellText("ADAMS, CAROL", "ALDERGROVE, KS          ").size());
+  EXPECT_EQ("A - ", CellText("A", ""));
+}
+
+TEST(BodyRowsTest, PairRowRWithRowRPlusHalfRoundedUp) {
+  EXPECT_EQ(0, BodyRowCount(0));
+  EXPECT_EQ(1, BodyRowCount(1));
+  EXPECT_EQ(0, RightEntry(1, 1));
+  EXPECT_EQ(1, BodyRowCount(2));
+  EXPECT_EQ(2, RightEntry(1, 2));
+  EXPECT_EQ(3, BodyRowCount(5));
+  EXPECT_EQ(4, RightEntry(1, 5));
+  EXPECT_EQ(5, RightEntry(2, 5));
+  EXPECT_EQ(0, RightEntry(3, 5));
+  EXPECT_EQ(3, BodyRowCount(6));
+  EXPECT_EQ(4, RightEntry(1, 6));
+  EXPECT_EQ(5, RightEntry(2, 6));
+  EXPECT_EQ(6, RightEntry(3, 6));
+}
+
+class WriteBulletinTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& title, const UserList& list) {
+    Files files(file_system_);
+    WriteBulletin(files, "BULLET7", title, list, [] { return std::string(kStamp); });
+    return file_system_.Contents("BULLET7");
+  }
+
+  // The bulletin's text for the title's lines and no entries.
+  static std::string Expected(const std::string& title_lines) {
+    return " \r\n" + kBorder + "\r\n" + title_lines + "\r\n" + kStampLine + "\r\n" + kBorder +
+           "\r\n" + kDivider + "\r\n" + kDivider + "\r\n" + kBorder + "\r\n";
+  }
+
+  FakeFileSystem file_system_;
+};
+
+TEST_F(WriteBulletinTest, PlacesTitlesByLength) {
+  const std::string blanks78(78, ' ');
+  const std::string t77(77, 'T'), t78(78, 'T'), t79(79, 'T'), t255(255, 'T');
+  const std::string t300(300, 'T'), t500(500, 'T');
+  EXPECT_EQ(Expected(":" + std::string(77, ' ') + ":"), Write("", {}));
+  EXPECT_EQ(Expected(":" + t77 + ":"), Write(t77, {}));
+  EXPECT_EQ(Expected(":\r\n" + t78 + ":"), Write(t78, {}));
+  EXPECT_EQ(Expected(":\r\n" + t79 + "\r\n" + blanks78 + ":"), Write(t79, {}));
+  EXPECT_EQ(Expected(":\r\n" + t255 + "\r\n" + blanks78 + ":"), Write(t255, {}));
+  // The column counter counts modulo 256: 300 leaves it at 44, 500 at 244.
+  EXPECT_EQ(Expected(":\r\n" + t300 + std::string(34, ' ') + ":"), Write(t300, {}));
+  EXPECT_EQ(Expected(":\r\n" + t500 + "\r\n" + blanks78 + ":"), Write(t500, {}));
+}
+
+TEST_F(WriteBulletinTest, WithoutEntriesHasEightLines) {
+  EXPECT_EQ(Expected(":                            BBS User's Directory                             :"),
+            Write("BBS User's Directory", {}));
+}
+
+TEST_F(WriteBulletinTest, FillsTheLeftColumnFirst) {
+  UserList list;
+  for (char letter : std::string("ABCDEF")) {
+    list.names.push_back(std::string(1, letter) + ", X");
+    list.cities.push_back(letter == 'F' ? std::string(40, 'C') : "TOWN");
+  }
+  const std::string text = Write("T", list);
+  const std::string body = kDivider + "\r\n" +
+                           ": A, X - TOWN                          : D, X - TOWN                          :\r\n"
+                           ": B, X - TOWN                          : E, X - TOWN                          :\r\n"
+                           ": C, X - TOWN                          : F, X - CCCCCCCCCCCCCCCCCCCCCCCCCCCCC:\r\n" +
+                           kDivider + "\r\n" + kBorder + "\r\n";
+  ASSERT_GE(text.size(), body.size());
+  EXPECT_EQ(body, text.substr(text.size() - body.size()));
+}
+
+TEST_F(WriteBulletinTest, LeavesTheLastRightCellBlankForAnOddCount) {
+  UserList list{{"ADAMS, CAROL"}, {"ALDERGROVE, KS          "}};
+  const std::string text = Write("T", list);
+  const std::string row =
+      ": ADAMS, CAROL - ALDERGROVE, KS        :                                      :\r\n";
+  EXPECT_NE(std::string::npos, text.find(kDivider + "\r\n" + row + kDivider));
+}
+
+TEST_F(WriteBulletinTest, ReplacesAnEarlierBulletin) {
+  file_system_.Put("BULLET7", std::string(5000, 'x'));
+  EXPECT_EQ(Expected(":" + std::string(37, ' ') + "ABC" + std::string(37, ' ') + ":"),
+            Write("ABC", {}));
+}
+
+}  // namespace
+}  // namespace bbs::tov

@@ -1,1 +1,280 @@
 #include "common/files.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <span>
+
+#include "common/numbers.h"
+#include "common/reading_rules.h"
+#include "common/record_file.h"
+#include "common/text_file.h"
+
+namespace bbs {
+
+enum class Mode { kInput, kOutput, kAppend, kRandom };
+
+// One open file number: the system file and the one part its mode uses.
+class OpenFile {
+ public:
+  OpenFile(std::string name, Mode mode, std::unique_ptr<SystemFile> file)
+      : name(std::move(name)), mode(mode), system_file(std::move(file)) {}
+
+  void Flush() {
+    if (writer) writer->Flush();
+  }
+
+  std::string name;
+  Mode mode;
+  std::unique_ptr<SystemFile> system_file;
+  std::unique_ptr<TextReader> reader;    // input
+  std::unique_ptr<TextWriter> writer;    // output and append
+  std::unique_ptr<RecordFile> records;   // random access
+};
+
+namespace {
+
+constexpr int kFirstNumber = 1;
+constexpr int kLastNumber = 255;
+constexpr int kFileColumnModulus = 255;
+
+bool IsFileNumber(int number) { return number >= kFirstNumber && number <= kLastNumber; }
+
+bool SameFile(const std::string& a, std::string_view b) {
+  return std::filesystem::path(a).lexically_normal() ==
+         std::filesystem::path(b).lexically_normal();
+}
+
+// Appending rule: the first end-of-file mark of the last 128 bytes, or the end.
+std::uint64_t AppendingStart(SystemFile& file) {
+  std::uint64_t size = file.Size();
+  std::string last(std::min<std::uint64_t>(size, kAppendingWindow), '\0');
+  last.resize(file.ReadAt(size - last.size(), last));
+  return AppendingPosition(size, last);
+}
+
+bool IsRefusal(ErrorNumber number) {
+  return number == ErrorNumber::kPathFileAccessError || number == ErrorNumber::kPermissionDenied;
+}
+
+}  // namespace
+
+Files::Files(FileSystem& file_system) : file_system_(file_system) {}
+
+Files::~Files() {
+  for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+    try {
+      Close(number);
+    } catch (const Failure&) {
+      // Nothing is left to report a failure to.
+    }
+  }
+}
+
+void Files::OpenInput(std::string_view name, int number) {
+  CheckOpening(name, number, Operation::kOpenInput);
+  std::string path(name);
+  auto file = std::make_unique<OpenFile>(
+      path, Mode::kInput,
+      file_system_.Open(path, Access::kRead, Creation::kMustExist, Operation::kOpenInput));
+  file->reader = std::make_unique<TextReader>(*file->system_file, path);
+  Install(number, std::move(file));
+}
+
+void Files::OpenOutput(std::string_view name, int number) {
+  CheckOpening(name, number, Operation::kOpenOutput);
+  std::string path(name);
+  auto file = std::make_unique<OpenFile>(
+      path, Mode::kOutput,
+      file_system_.Open(path, Access::kWrite, Creation::kCreateEmpty, Operation::kOpenOutput));
+  file->writer = std::make_unique<TextWriter>(*file->system_file, 0);
+  Install(number, std::move(file));
+}
+
+void Files::OpenAppend(std::string_view name, int number) {
+  CheckOpening(name, number, Operation::kOpenAppend);
+  std::string path(name);
+  auto file = std::make_unique<OpenFile>(
+      path, Mode::kAppend,
+      file_system_.Open(path, Access::kReadWrite, Creation::kCreate, Operation::kOpenAppend));
+  std::uint64_t start = AppendingStart(*file->system_file);
+  file->writer = std::make_unique<TextWriter>(*file->system_file, start);
+  Install(number, std::move(file));
+}
+
+// Asks for reading and writing; when that is refused, writing only, then
+// reading only.
+void Files::OpenRandom(std::string_view name, int number, int record_length) {
+  CheckOpening(name, number, Operation::kOpenRandom);
+  if (record_length < 1 || record_length > kMaxRecordLength) {
+    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kOpenRandom, name);
+  }
+  std::string path(name);
+  std::unique_ptr<SystemFile> system_file;
+  Access granted = Access::kReadWrite;
+  for (Access access : {Access::kReadWrite, Access::kWrite, Access::kRead}) {
+    try {
+      system_file = file_system_.Open(path, access, Creation::kCreate, Operation::kOpenRandom);
+      granted = access;
+      break;
+    } catch (const Failure& failure) {
+      if (access == Access::kRead || !IsRefusal(failure.number())) throw;
+    }
+  }
+  auto file = std::make_unique<OpenFile>(path, Mode::kRandom, std::move(system_file));
+  file->records = std::make_unique<RecordFile>(*file->system_file, granted, record_length, path);
+  Install(number, std::move(file));
+}
+
+void Files::Close(int number) {
+  if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber, Operation::kClose);
+  // The number is free even when writing out the buffer fails.
+  std::unique_ptr<OpenFile> file = std::move(open_[number]);
+  if (file) file->Flush();
+}
+
+void Files::CloseAll() {
+  std::exception_ptr first_failure;
+  for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+    try {
+      Close(number);
+    } catch (const Failure&) {
+      if (!first_failure) first_failure = std::current_exception();
+    }
+  }
+  if (first_failure) std::rethrow_exception(first_failure);
+}
+
+void Files::WriteText(int number, std::string_view text) {
+  WriterOf(number, Operation::kWrite).Write(text);
+}
+
+void Files::WriteNumber(int number, std::int16_t value) {
+  WriterOf(number, Operation::kWrite).Write(NumberText(value));
+}
+
+void Files::WriteNumber(int number, float value) {
+  WriterOf(number, Operation::kWrite).Write(NumberText(value));
+}
+
+void Files::ColumnTab(int number, int column) {
+  TextWriter& writer = WriterOf(number, Operation::kWrite);
+  writer.Write(ColumnTabText(column, writer.column(), kFileColumnModulus));
+}
+
+void Files::EndLine(int number) { WriterOf(number, Operation::kWrite).Write(kLineEnd); }
+
+void Files::WriteQuoted(int number, std::initializer_list<std::string_view> fields) {
+  WriterOf(number, Operation::kWrite).Write(QuotedLine(fields));
+}
+
+std::string Files::ReadField(int number) {
+  return bbs::ReadField(ReaderOf(number, Operation::kRead));
+}
+
+float Files::ReadNumericField(int number) {
+  return bbs::ReadNumericField(ReaderOf(number, Operation::kRead));
+}
+
+std::string Files::ReadLine(int number) {
+  return bbs::ReadLine(ReaderOf(number, Operation::kRead));
+}
+
+bool Files::AtEnd(int number) {
+  OpenFile& file = Get(number, Operation::kEndOfFileTest);
+  if (file.reader) return file.reader->AtEnd();
+  if (file.records) return file.records->at_end();
+  Raise(ErrorNumber::kBadFileMode, Operation::kEndOfFileTest, file.name);
+}
+
+std::int32_t Files::FileLength(int number) {
+  OpenFile& file = Get(number, Operation::kFileLength);
+  file.Flush();
+  std::uint64_t size = file.system_file->Size();
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    Raise(ErrorNumber::kOverflow, Operation::kFileLength, file.name);
+  }
+  return static_cast<std::int32_t>(size);
+}
+
+void Files::MapFields(int number, std::initializer_list<int> widths) {
+  RecordsOf(number, Operation::kMapFields).MapFields(std::span(widths.begin(), widths.size()));
+}
+
+void Files::RecordRead(int number, std::int32_t record) {
+  RecordsOf(number, Operation::kRecordRead).Read(record);
+}
+
+// Records another number of the same file read ahead are dropped.
+void Files::RecordWrite(int number, std::int32_t record) {
+  RecordsOf(number, Operation::kRecordWrite).Write(record);
+  const std::string& name = open_[number]->name;
+  for (auto& other : open_) {
+    if (other && other->records && other != open_[number] && SameFile(other->name, name)) {
+      other->records->DropReadAhead();
+    }
+  }
+}
+
+std::string_view Files::Record(int number) {
+  return RecordsOf(number, Operation::kRecordRead).buffer();
+}
+
+std::string Files::Field(int number, int index) {
+  return RecordsOf(number, Operation::kMapFields).Field(index);
+}
+
+void Files::AssignField(int number, int index, std::string_view text) {
+  RecordsOf(number, Operation::kMapFields).AssignField(index, text);
+}
+
+void Files::Sync(int number) {
+  OpenFile& file = Get(number, Operation::kWrite);
+  file.Flush();
+  file.system_file->Sync();
+}
+
+void Files::CheckOpening(std::string_view name, int number, Operation where) {
+  if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber, where, name);
+  if (open_[number]) Raise(ErrorNumber::kFileAlreadyOpen, where, name);
+  if (name.empty()) Raise(ErrorNumber::kBadFileNameOrNumber, where, name);
+  if (name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos) {
+    Raise(ErrorNumber::kBadFileName, where, name);
+  }
+  if (where != Operation::kOpenOutput && where != Operation::kOpenAppend) return;
+  for (const auto& other : open_) {
+    if (other && SameFile(other->name, name)) Raise(ErrorNumber::kFileAlreadyOpen, where, name);
+  }
+}
+
+void Files::Install(int number, std::unique_ptr<OpenFile> file) { open_[number] = std::move(file); }
+
+OpenFile& Files::Get(int number, Operation where) {
+  if (!IsFileNumber(number) || !open_[number]) Raise(ErrorNumber::kBadFileNameOrNumber, where);
+  return *open_[number];
+}
+
+// 54 on an input or random-access file.
+TextWriter& Files::WriterOf(int number, Operation where) {
+  OpenFile& file = Get(number, where);
+  if (!file.writer) Raise(ErrorNumber::kBadFileMode, where, file.name);
+  return *file.writer;
+}
+
+// 62 on an output or append file, 54 on a random-access file.
+TextReader& Files::ReaderOf(int number, Operation where) {
+  OpenFile& file = Get(number, where);
+  if (file.writer) Raise(ErrorNumber::kInputPastEndOfFile, where, file.name);
+  if (!file.reader) Raise(ErrorNumber::kBadFileMode, where, file.name);
+  return *file.reader;
+}
+
+// 54 on a text file.
+RecordFile& Files::RecordsOf(int number, Operation where) {
+  OpenFile& file = Get(number, where);
+  if (!file.records) Raise(ErrorNumber::kBadFileMode, where, file.name);
+  return *file.records;
+}
+
+}  // namespace bbs

@@ -16,6 +16,9 @@
 namespace bbs {
 
 class OpenFile;  // one open file number; files.cc
+class RecordFile;
+class TextReader;
+class TextWriter;
 
 class Files {
  public:
@@ -69,7 +72,14 @@ class Files {
   FileSystem& file_system() { return file_system_; }
 
  private:
+  // Every mode's opening checks; 55 for output and append also when the file
+  // is open under another number.
+  void CheckOpening(std::string_view name, int number, Operation where);
+  void Install(int number, std::unique_ptr<OpenFile> file);
   OpenFile& Get(int number, Operation where);
+  TextWriter& WriterOf(int number, Operation where);
+  TextReader& ReaderOf(int number, Operation where);
+  RecordFile& RecordsOf(int number, Operation where);
 
   FileSystem& file_system_;
   std::unique_ptr<OpenFile> open_[256];

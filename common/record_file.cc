@@ -1,0 +1,95 @@
+#include "common/record_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/error.h"
+
+namespace bbs {
+namespace {
+
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
+}  // namespace
+
+RecordFile::RecordFile(SystemFile& file, Access granted, int record_length, std::string name)
+    : file_(file), granted_(granted), name_(std::move(name)),
+      buffer_(static_cast<std::size_t>(record_length), '\0') {}
+
+void RecordFile::Read(std::int32_t record) {
+  std::uint64_t offset = OffsetOf(record, Operation::kRecordRead);
+  if (granted_ == Access::kWrite) Refuse(Operation::kRecordRead);
+  std::size_t got = record == last_read_ + 1 ? FetchInOrder(offset) : file_.ReadAt(offset, buffer_);
+  std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(), '\0');
+  at_end_ = got < buffer_.size();
+  last_read_ = record;
+}
+
+void RecordFile::Write(std::int32_t record) {
+  std::uint64_t offset = OffsetOf(record, Operation::kRecordWrite);
+  if (granted_ == Access::kRead) Refuse(Operation::kRecordWrite);
+  ahead_valid_ = false;
+  file_.WriteAt(offset, buffer_);
+}
+
+void RecordFile::MapFields(std::span<const int> widths) {
+  std::vector<Slice> fields;
+  std::size_t offset = 0;
+  for (int width : widths) {
+    if (width < 0) Raise(ErrorNumber::kIllegalFunctionCall, Operation::kMapFields, name_);
+    if (offset + static_cast<std::size_t>(width) > buffer_.size()) {
+      Raise(ErrorNumber::kFieldOverflow, Operation::kMapFields, name_);
+    }
+    fields.push_back({offset, static_cast<std::size_t>(width)});
+    offset += static_cast<std::size_t>(width);
+  }
+  fields_ = std::move(fields);
+}
+
+std::string RecordFile::Field(int index) const {
+  const Slice& slice = SliceOf(index);
+  return buffer_.substr(slice.offset, slice.width);
+}
+
+void RecordFile::AssignField(int index, std::string_view text) {
+  const Slice& slice = SliceOf(index);
+  std::size_t count = std::min(text.size(), slice.width);
+  buffer_.replace(slice.offset, count, text.substr(0, count));
+  std::fill_n(buffer_.begin() + static_cast<std::ptrdiff_t>(slice.offset + count),
+              slice.width - count, ' ');
+}
+
+std::uint64_t RecordFile::OffsetOf(std::int32_t record, Operation where) const {
+  if (record < 1) Raise(ErrorNumber::kBadRecordNumber, where, name_);
+  return static_cast<std::uint64_t>(record - 1) * buffer_.size();
+}
+
+const RecordFile::Slice& RecordFile::SliceOf(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= fields_.size()) {
+    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kMapFields, name_);
+  }
+  return fields_[static_cast<std::size_t>(index)];
+}
+
+// The record at `offset` from the records read ahead, reading the next ones
+// when it lies outside them. Returns the bytes of it the file holds.
+std::size_t RecordFile::FetchInOrder(std::uint64_t offset) {
+  const std::size_t length = buffer_.size();
+  if (!ahead_valid_ || offset < ahead_offset_ || offset + length > ahead_offset_ + ahead_.size()) {
+    ahead_valid_ = false;
+    ahead_.resize(std::max<std::size_t>(1, kReadAheadBytes / length) * length);
+    ahead_got_ = file_.ReadAt(offset, ahead_);
+    ahead_offset_ = offset;
+    ahead_valid_ = true;
+  }
+  std::uint64_t held_end = ahead_offset_ + ahead_got_;
+  std::size_t got = offset >= held_end ? 0 : std::min<std::uint64_t>(length, held_end - offset);
+  std::memcpy(buffer_.data(), ahead_.data() + (offset - ahead_offset_), got);
+  return got;
+}
+
+void RecordFile::Refuse(Operation where) const {
+  Raise(ErrorNumber::kPathFileAccessError, where, name_);
+}
+
+}  // namespace bbs

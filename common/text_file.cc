@@ -1,0 +1,35 @@
+#include "common/text_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <utility>
+
+namespace bbs {
+
+bool TextReader::Refill() {
+  std::size_t got = file_.ReadAt(offset_, buffer_);
+  offset_ += got;
+  SetWindow(buffer_.data(), buffer_.data() + got);
+  return got > 0;
+}
+
+void TextWriter::Write(std::string_view bytes) {
+  column_ = AdvanceColumn(column_, bytes);
+  while (!bytes.empty()) {
+    std::size_t count = std::min(bytes.size(), buffer_.size() - used_);
+    std::memcpy(buffer_.data() + used_, bytes.data(), count);
+    used_ += count;
+    bytes.remove_prefix(count);
+    if (used_ == buffer_.size()) Flush();
+  }
+}
+
+void TextWriter::Flush() {
+  if (used_ == 0) return;
+  std::size_t count = std::exchange(used_, 0);
+  std::uint64_t at = std::exchange(offset_, offset_ + count);
+  file_.WriteAt(at, std::span<const char>(buffer_.data(), count));
+}
+
+}  // namespace bbs

@@ -1,0 +1,49 @@
+// Text files through a 512-byte buffer: a reader that feeds the reading rules
+// and a writer that keeps the column counter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/file_system.h"
+#include "common/reading_rules.h"
+
+namespace bbs {
+
+inline constexpr std::size_t kTextBufferSize = 512;
+
+// Reads a file from its first byte, one buffer at a time.
+class TextReader : public ByteSource {
+ public:
+  TextReader(SystemFile& file, std::string name) : ByteSource(std::move(name)), file_(file) {}
+
+ private:
+  bool Refill() override;
+
+  SystemFile& file_;
+  std::uint64_t offset_ = 0;  // of the next buffer to read
+  std::array<char, kTextBufferSize> buffer_;
+};
+
+// Writes a file from a starting offset on; the column counter starts at 0.
+class TextWriter {
+ public:
+  TextWriter(SystemFile& file, std::uint64_t start) : file_(file), offset_(start) {}
+
+  void Write(std::string_view bytes);
+  // Writes out the buffered bytes. When the system refuses them they are
+  // dropped, so closing after a failed write does not fail again.
+  void Flush();
+  std::uint8_t column() const { return column_; }
+
+ private:
+  SystemFile& file_;
+  std::uint64_t offset_;  // of buffer_[0] in the file
+  std::array<char, kTextBufferSize> buffer_;
+  std::size_t used_ = 0;
+  std::uint8_t column_ = 0;
+};
+
+}  // namespace bbs

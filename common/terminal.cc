@@ -1,1 +1,166 @@
 #include "common/terminal.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+
+#include "common/clock.h"
+
+namespace bbs {
+namespace {
+
+constexpr double kDrawInterval = 0.05;  // seconds
+constexpr int kRequestsPerDraw = 500;
+
+// Bytes 0-31: byte 0 as a blank, then the PC symbols.
+constexpr std::string_view kLowSymbols[32] = {
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+};
+
+// Bytes 128-255; 255 is the no-break space.
+constexpr std::string_view kHighCharacters[128] = {
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0",
+};
+
+// Printable ASCII, indexed by the byte itself.
+constexpr std::array<char, 128> kAscii = [] {
+  std::array<char, 128> bytes{};
+  for (int i = 0; i < 128; ++i) bytes[i] = static_cast<char>(i);
+  return bytes;
+}();
+
+// The PC colour order (blue first) to the ANSI order (red first).
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string CursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+// A cell the eye can tell from the black blanks of a cleared screen.
+bool Visible(const Cell& cell) {
+  const bool blank = cell.byte == ' ' || cell.byte == 0 || cell.byte == 255;
+  return !blank || (cell.attribute & 0x70) != 0;
+}
+
+// The model's cursor, inside the terminal.
+std::string CursorBytes(const Screen& screen, TerminalSize size) {
+  return CursorTo(std::min(screen.cursor_row(), size.rows),
+                  std::min(screen.cursor_column(), size.columns));
+}
+
+}  // namespace
+
+std::string_view Utf8OfCp437(std::uint8_t byte) {
+  if (byte < 32) return kLowSymbols[byte];
+  if (byte == 127) return "\u2302";  // house
+  if (byte < 128) return std::string_view(&kAscii[byte], 1);
+  return kHighCharacters[byte - 128];
+}
+
+std::string ColourSequence(std::uint8_t attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  const int foreground_code = (foreground < 8 ? 30 : 90) + kAnsiColour[foreground % 8];
+  std::string sequence = "\x1b[0;" + std::to_string(foreground_code) + ";" +
+                         std::to_string(40 + kAnsiColour[background]);
+  if (attribute & 0x80) sequence += ";5";
+  return sequence + "m";
+}
+
+std::string ChangeBytes(const Screen& screen, const ScreenChanges& changes, TerminalSize size,
+                        ColourMode colours) {
+  std::string bytes;
+  int attribute = -1;  // in effect on the terminal; -1: not set by us
+  for (int row = 1; row <= std::min(kScreenRows, size.rows); ++row) {
+    const ColumnSpan& span = changes.rows[row - 1];
+    int last = std::min(span.last, size.columns);
+    if (row == size.rows) last = std::min(last, size.columns - 1);  // never the corner
+    if (span.first > last) continue;
+    bytes += CursorTo(row, span.first);
+    for (int column = span.first; column <= last; ++column) {
+      const Cell& cell = screen.At(row, column);
+      if (colours == ColourMode::kColours && cell.attribute != attribute) {
+        attribute = cell.attribute;
+        bytes += ColourSequence(cell.attribute);
+      }
+      bytes += Utf8OfCp437(cell.byte);
+    }
+  }
+  if (attribute != -1) bytes += "\x1b[0m";
+  if (!bytes.empty() || changes.cursor_moved) bytes += CursorBytes(screen, size);
+  return bytes;
+}
+
+std::string FinishBytes(const Screen& screen, TerminalSize size, ColourMode colours) {
+  int lowest = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (Visible(screen.At(row, column))) lowest = row;
+    }
+  }
+  const int row = std::min(std::max(lowest + 1, screen.cursor_row()), size.rows);
+  return (colours == ColourMode::kColours ? "\x1b[0m" : "") + CursorTo(row, 1);
+}
+
+TerminalDisplay::TerminalDisplay(int fd, Clock& clock, ColourMode colours)
+    : fd_(fd), clock_(clock), colours_(colours) {}
+
+void TerminalDisplay::Update(Screen& screen, DrawTiming timing) {
+  if (screen.changes().empty()) return;
+  if (Due(timing)) Draw(screen);
+}
+
+void TerminalDisplay::Finish(Screen& screen) {
+  // A terminal never drawn on is left as it is.
+  if (!drawn_size_ && screen.changes().empty()) return;
+  Draw(screen);
+  Write(FinishBytes(screen, *drawn_size_, colours_));
+}
+
+bool TerminalDisplay::Due(DrawTiming timing) {
+  ++requests_since_draw_;
+  if (timing == DrawTiming::kNow || !drawn_size_) return true;
+  if (requests_since_draw_ >= kRequestsPerDraw) return true;
+  return clock_.SteadySeconds() - last_draw_seconds_ >= kDrawInterval;
+}
+
+void TerminalDisplay::Draw(Screen& screen) {
+  const TerminalSize size = QuerySize();
+  ScreenChanges changes = screen.TakeChanges();
+  // What the terminal shows is unknown at first and after a resize.
+  if (drawn_size_ != size) changes = ScreenChanges::Everything();
+  drawn_size_ = size;
+  last_draw_seconds_ = clock_.SteadySeconds();
+  requests_since_draw_ = 0;
+  Write(ChangeBytes(screen, changes, size, colours_));
+}
+
+// The terminal's size; 80 x 25 when it cannot be told.
+TerminalSize TerminalDisplay::QuerySize() const {
+  winsize window{};
+  if (ioctl(fd_, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) {
+    return {};
+  }
+  return {window.ws_row, window.ws_col};
+}
+
+// A terminal that takes no more is left as it is: drawing never fails.
+void TerminalDisplay::Write(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd_, bytes.data(), bytes.size());
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace bbs

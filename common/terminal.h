@@ -1,1 +1,98 @@
+// Showing the screen model: the display seam, a display that shows nothing,
+// and the terminal display, which draws the model's changes with ECMA-48
+// sequences from the terminal's top-left corner on the normal screen.
+//
+// The drawing bytes come from pure functions of the model, so they can be
+// checked exactly; the terminal display only decides when to draw and
+// writes. Model row r, column c is terminal row r, column c. Rows and columns
+// that the terminal lacks are not drawn, and the terminal's bottom-right cell
+// is never written, so the terminal never scrolls or wraps.
 #pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/screen.h"
+
+namespace bbs {
+
+class Clock;
+
+struct TerminalSize {
+  int rows = kScreenRows;
+  int columns = kScreenColumns;
+  bool operator==(const TerminalSize&) const = default;
+};
+
+// kNoColours (NO_COLOR set): no colour sequences at all.
+enum class ColourMode { kColours, kNoColours };
+
+enum class DrawTiming { kWhenDue, kNow };
+
+// The UTF-8 of a code page 437 byte: bytes 1-31 and 127 as the PC symbols,
+// byte 0 as a blank.
+std::string_view Utf8OfCp437(std::uint8_t byte);
+
+// SGR selecting an attribute's colours: "\x1b[0;FG;BGm", ";5" added for
+// blink. FG is 30 + a for colours 0-7 and 90 + a for 8-15, BG is 40 + a, where
+// a = {0, 4, 2, 6, 1, 5, 3, 7}[colour % 8] (the PC order to the ANSI order).
+std::string ColourSequence(std::uint8_t attribute);
+
+// The bytes that draw the changed cells of `screen` on a terminal of `size`
+// and place the cursor at the model's cursor: per changed row a cursor
+// position then the cells, colours as needed, and SGR 0 after the cells.
+// Empty when nothing changed.
+std::string ChangeBytes(const Screen& screen, const ScreenChanges& changes, TerminalSize size,
+                        ColourMode colours);
+
+// The bytes that end drawing: SGR 0, and the cursor to column 1 of the row
+// below the lowest row holding anything but black blanks (or of the cursor's
+// row when that is lower), at most the terminal's last row.
+std::string FinishBytes(const Screen& screen, TerminalSize size, ColourMode colours);
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Draws the model's changes now or, with kWhenDue, when it is time to.
+  virtual void Update(Screen& screen, DrawTiming timing) = 0;
+  // Draws every change that is left and ends drawing.
+  virtual void Finish(Screen& screen) = 0;
+  virtual bool IsTerminal() const = 0;
+};
+
+class NullDisplay : public Display {
+ public:
+  void Update(Screen&, DrawTiming) override {}
+  void Finish(Screen&) override {}
+  bool IsTerminal() const override { return false; }
+};
+
+// Draws on the terminal open as `fd`. With kWhenDue it draws at most every
+// 50 ms of the clock's steady time, or after 500 requests without drawing
+// (a clock that stands still, as under a frozen test clock). The first draw,
+// and the first after the terminal changed size, draws every cell.
+class TerminalDisplay : public Display {
+ public:
+  TerminalDisplay(int fd, Clock& clock, ColourMode colours);
+
+  void Update(Screen& screen, DrawTiming timing) override;
+  void Finish(Screen& screen) override;
+  bool IsTerminal() const override { return true; }
+
+ private:
+  bool Due(DrawTiming timing);
+  void Draw(Screen& screen);
+  TerminalSize QuerySize() const;
+  void Write(std::string_view bytes) const;
+
+  int fd_;
+  Clock& clock_;
+  ColourMode colours_;
+  std::optional<TerminalSize> drawn_size_;  // none before the first draw
+  double last_draw_seconds_ = 0;
+  int requests_since_draw_ = 0;
+};
+
+}  // namespace bbs

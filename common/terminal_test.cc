@@ -1,0 +1,213 @@
+#include "common/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/screen.h"
+#include "tests/fakes/fake_clock.h"
+
+namespace bbs {
+namespace {
+
+// A screen whose earlier changes have been drawn already.
+Screen DrawnScreen() {
+  Screen screen;
+  screen.TakeChanges();
+  return screen;
+}
+
+std::string Draw(Screen& screen, TerminalSize size = {},
+                 ColourMode colours = ColourMode::kColours) {
+  return ChangeBytes(screen, screen.TakeChanges(), size, colours);
+}
+
+TEST(ChangeBytesTest, DrawsChangedCellsThenResetsAndPlacesTheCursor) {
+  Screen screen = DrawnScreen();
+  screen.Locate(2, 3);
+  screen.Print("Hi");
+  EXPECT_EQ("\x1b[2;3H\x1b[0;37;40mHi\x1b[0m\x1b[2;5H", Draw(screen));
+}
+
+TEST(ChangeBytesTest, SwitchesColoursOnlyWhereTheyChange) {
+  Screen screen = DrawnScreen();
+  screen.Locate(1, 1);
+  screen.SetColours(9, 0);
+  screen.Print("ab");
+  screen.SetColours(15, 4);
+  screen.Print("c");
+  screen.Locate(3, 80);
+  screen.Print("d");  // the cursor shows in column 80 at the end of the row
+  EXPECT_EQ(
+      "\x1b[1;1H\x1b[0;94;40mab\x1b[0;97;41mc"
+      "\x1b[3;80Hd\x1b[0m\x1b[3;80H",
+      Draw(screen));
+}
+
+TEST(ChangeBytesTest, CursorMoveAloneOnlyPlacesTheCursorAndNoChangeGivesNothing) {
+  Screen screen = DrawnScreen();
+  screen.Locate(5, 6);
+  EXPECT_EQ("\x1b[5;6H", Draw(screen));
+  EXPECT_EQ("", Draw(screen));
+}
+
+TEST(ChangeBytesTest, NoColourSequencesWithoutColours) {
+  Screen screen = DrawnScreen();
+  screen.SetColours(15, 4);
+  screen.Locate(2, 3);
+  screen.Print("Hi");
+  EXPECT_EQ("\x1b[2;3HHi\x1b[2;5H", Draw(screen, {}, ColourMode::kNoColours));
+}
+
+TEST(ChangeBytesTest, FrameBytesBecomeBoxDrawingCharacters) {
+  Screen screen = DrawnScreen();
+  screen.Locate(1, 1);
+  screen.Print("\xC9\xCD\xBB\xBA\xC8\xBC");
+  EXPECT_EQ("\x1b[1;1H\x1b[0;37;40m╔═╗║╚╝\x1b[0m\x1b[1;7H", Draw(screen));
+}
+
+TEST(ChangeBytesTest, SmallTerminalGetsOnlyWhatFitsAndNeverItsBottomRightCell) {
+  Screen screen = DrawnScreen();
+  screen.Locate(5, 38);
+  screen.Print("abcde");  // columns 38-42: 38-40 fit
+  screen.Locate(10, 39);
+  screen.Print("xyz");  // last row: only column 39, 40 is the corner
+  screen.Locate(11, 1);
+  screen.Print("gone");  // below the terminal
+  screen.Locate(12, 50);
+  EXPECT_EQ("\x1b[5;38H\x1b[0;37;40mabc\x1b[10;39Hx\x1b[0m\x1b[10;40H", Draw(screen, {10, 40}));
+}
+
+TEST(ChangeBytesTest, FullTerminalSkipsOnlyTheCorner) {
+  Screen screen = DrawnScreen();
+  screen.Locate(25, 79);
+  screen.Print("yz");
+  EXPECT_EQ("\x1b[25;79H\x1b[0;37;40my\x1b[0m\x1b[25;80H", Draw(screen));
+}
+
+TEST(ColourSequenceTest, MapsPcColoursToAnsiColours) {
+  EXPECT_EQ("\x1b[0;37;40m", ColourSequence(0x07));
+  EXPECT_EQ("\x1b[0;34;40m", ColourSequence(0x01));    // blue
+  EXPECT_EQ("\x1b[0;33;44m", ColourSequence(0x16));    // brown on blue
+  EXPECT_EQ("\x1b[0;36;43m", ColourSequence(0x63));    // cyan on brown
+  EXPECT_EQ("\x1b[0;92;40m", ColourSequence(0x0A));    // light green
+  EXPECT_EQ("\x1b[0;97;41m", ColourSequence(0x4F));    // bright white on red
+  EXPECT_EQ("\x1b[0;90;47m", ColourSequence(0x78));    // dark grey on light grey
+  EXPECT_EQ("\x1b[0;91;40;5m", ColourSequence(0x8C));  // blinking light red
+}
+
+TEST(Utf8OfCp437Test, CoversEveryByte) {
+  EXPECT_EQ(" ", Utf8OfCp437(0));
+  EXPECT_EQ("☺", Utf8OfCp437(1));
+  EXPECT_EQ("•", Utf8OfCp437(7));
+  EXPECT_EQ("▼", Utf8OfCp437(31));
+  EXPECT_EQ(" ", Utf8OfCp437(32));
+  EXPECT_EQ("A", Utf8OfCp437('A'));
+  EXPECT_EQ("~", Utf8OfCp437('~'));
+  EXPECT_EQ("⌂", Utf8OfCp437(127));
+  EXPECT_EQ("Ç", Utf8OfCp437(128));
+  EXPECT_EQ("ƒ", Utf8OfCp437(159));
+  EXPECT_EQ("░", Utf8OfCp437(176));
+  EXPECT_EQ("█", Utf8OfCp437(219));
+  EXPECT_EQ("α", Utf8OfCp437(224));
+  EXPECT_EQ("■", Utf8OfCp437(254));
+  EXPECT_EQ("\u00A0", Utf8OfCp437(255));
+}
+
+TEST(FinishBytesTest, ResetsAndPutsTheCursorBelowTheDrawnArea) {
+  Screen screen;
+  screen.Locate(15, 20);
+  screen.Print("message");
+  screen.Locate(4, 1);
+  EXPECT_EQ("\x1b[0m\x1b[16;1H", FinishBytes(screen, {}, ColourMode::kColours));
+  EXPECT_EQ("\x1b[16;1H", FinishBytes(screen, {}, ColourMode::kNoColours));
+  EXPECT_EQ("\x1b[0m\x1b[10;1H", FinishBytes(screen, {10, 40}, ColourMode::kColours));
+
+  screen.Locate(20, 10);  // a cursor lower than the text
+  EXPECT_EQ("\x1b[0m\x1b[20;1H", FinishBytes(screen, {}, ColourMode::kColours));
+}
+
+// The terminal display writing into a pipe (which has no size: 80 x 25).
+class TerminalDisplayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(0, pipe(pipe_));
+    fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
+  }
+  void TearDown() override {
+    close(pipe_[0]);
+    close(pipe_[1]);
+  }
+  std::string Written() {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
+  }
+
+  int pipe_[2];
+  FakeClock clock_;
+  Screen screen_;
+};
+
+TEST_F(TerminalDisplayTest, FirstDrawCoversEveryCellThenOnlyChangesAtItsRate) {
+  TerminalDisplay display(pipe_[1], clock_, ColourMode::kColours);
+  screen_.Locate(1, 1);
+  screen_.Print("A");
+  display.Update(screen_, DrawTiming::kWhenDue);
+  const std::string first = Written();
+  EXPECT_EQ(0u, first.find("\x1b[1;1H\x1b[0;37;40mA "));
+  EXPECT_NE(std::string::npos, first.find("\x1b[25;1H"));
+
+  screen_.Print("B");
+  clock_.Advance(0.01);
+  display.Update(screen_, DrawTiming::kWhenDue);
+  EXPECT_EQ("", Written());
+  clock_.Advance(0.04);
+  display.Update(screen_, DrawTiming::kWhenDue);
+  EXPECT_EQ("\x1b[1;2H\x1b[0;37;40mB\x1b[0m\x1b[1;3H", Written());
+
+  screen_.Print("C");
+  display.Update(screen_, DrawTiming::kNow);
+  EXPECT_EQ("\x1b[1;3H\x1b[0;37;40mC\x1b[0m\x1b[1;4H", Written());
+}
+
+TEST_F(TerminalDisplayTest, DrawsNowAndThenWhenTheClockStandsStill) {
+  TerminalDisplay display(pipe_[1], clock_, ColourMode::kColours);
+  screen_.Print("A");
+  display.Update(screen_, DrawTiming::kNow);
+  Written();
+  int requests = 0;
+  std::string drawn;
+  while (drawn.empty() && requests < 10000) {
+    screen_.Locate(1, 1);
+    screen_.Print(std::to_string(requests % 10));
+    display.Update(screen_, DrawTiming::kWhenDue);
+    drawn = Written();
+    ++requests;
+  }
+  EXPECT_FALSE(drawn.empty());
+}
+
+TEST_F(TerminalDisplayTest, FinishDrawsWhatIsLeftAndResets) {
+  TerminalDisplay display(pipe_[1], clock_, ColourMode::kColours);
+  screen_.Print("A");
+  display.Update(screen_, DrawTiming::kNow);
+  Written();
+  screen_.Locate(3, 1);
+  screen_.Print("B");
+  display.Update(screen_, DrawTiming::kWhenDue);  // not due yet
+  display.Finish(screen_);
+  EXPECT_EQ("\x1b[3;1H\x1b[0;37;40mB\x1b[0m\x1b[3;2H\x1b[0m\x1b[4;1H", Written());
+}
+
+TEST_F(TerminalDisplayTest, TerminalNeverDrawnOnIsLeftAlone) {
+  TerminalDisplay display(pipe_[1], clock_, ColourMode::kColours);
+  display.Finish(screen_);
+  EXPECT_EQ("", Written());
+}
+
+}  // namespace
+}  // namespace bbs

@@ -47,7 +47,7 @@ TEST(ComputeWeekdayTest, AgreesWithTheNewYearTableFrom1988To1999) {
     for (int month = 1; month <= 12; ++month) {
       const int last = month == 2 && year % 4 != 0 ? 28 : days_in_month[month - 1];
       for (int day = 1; day <= last; ++day) {
-        char date_text[16];
+        char date_text[32];
         std::snprintf(date_text, sizeof date_text, "%02d-%02d-%04d", month, day, year);
         ASSERT_EQ(NewYearTableWeekday(year, month, day), ComputeWeekday(date_text).number)
             << date_text;

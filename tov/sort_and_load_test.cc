@@ -1,0 +1,65 @@
+#include "tov/sort_and_load.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "tests/fakes/expect_raises.h"
+#include "tests/fakes/fake_file_system.h"
+
+namespace bbs::tov {
+namespace {
+
+TEST(IsListedTest, KeepsNamesFromLetterAOn) {
+  EXPECT_TRUE(IsListed("ADAMS, CAROL"));
+  EXPECT_TRUE(IsListed("lower, ann"));
+  EXPECT_TRUE(IsListed("\x8E" "DE, X"));
+  EXPECT_FALSE(IsListed(", ONLY"));
+  EXPECT_FALSE(IsListed(" LAST, FIRST"));
+  EXPECT_FALSE(IsListed("2ND, FIRST"));
+  EXPECT_FALSE(IsListed("@, X"));
+  EXPECT_FALSE(IsListed(""));
+}
+
+TEST(CheckListCapacityTest, AllowsUpTo32767Point5Records) {
+  CheckListCapacity(32767.49f);
+  EXPECT_RAISES(ErrorNumber::kOverflow, CheckListCapacity(32767.5f));
+}
+
+class LoadTest : public ::testing::Test {
+ protected:
+  UserList Load(const std::string& bytes) {
+    file_system_.Put("tmpuser2", bytes);
+    Files files(file_system_);
+    return LoadSortedWorkFile(files);
+  }
+
+  FakeFileSystem file_system_;
+};
+
+TEST_F(LoadTest, KeepsListedEntriesInFileOrder) {
+  const UserList list = Load(
+      "\", ONLY\",\"TOWN                    \"\r\n"
+      "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
+      "\"BAKER, TOM\",\"" + std::string(24, '\0') + "\"\r\n");
+  EXPECT_EQ((std::vector<std::string>{"ADAMS, CAROL", "BAKER, TOM"}), list.names);
+  EXPECT_EQ((std::vector<std::string>{"ALDERGROVE, KS          ", ""}), list.cities);
+}
+
+TEST_F(LoadTest, OnlyOneWordNamesGiveAnEmptyList) {
+  EXPECT_TRUE(Load("\", ONLY\",\"TOWN\"\r\n\", TWO\",\"TOWN\"\r\n").names.empty());
+}
+
+TEST_F(LoadTest, EmptySortedFileIsInputPastEnd) {
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, Load(""));
+}
+
+TEST_F(LoadTest, MissingSortedFileIsNotFound) {
+  Files files(file_system_);
+  EXPECT_RAISES(ErrorNumber::kFileNotFound, LoadSortedWorkFile(files));
+}
+
+}  // namespace
+}  // namespace bbs::tov

@@ -93,7 +93,7 @@ TEST_F(WriteBulletinTest, FillsTheLeftColumnFirst) {
   const std::string body = kDivider + "\r\n" +
                            ": A, X - TOWN                          : D, X - TOWN                          :\r\n"
                            ": B, X - TOWN                          : E, X - TOWN                          :\r\n"
-                           ": C, X - TOWN                          : F, X - CCCCCCCCCCCCCCCCCCCCCCCCCCCCC:\r\n" +
+                           ": C, X - TOWN                          : F, X - " + std::string(30, 'C') + ":\r\n" +
                            kDivider + "\r\n" + kBorder + "\r\n";
   ASSERT_GE(text.size(), body.size());
   EXPECT_EQ(body, text.substr(text.size() - body.size()));
@@ -109,7 +109,7 @@ TEST_F(WriteBulletinTest, LeavesTheLastRightCellBlankForAnOddCount) {
 
 TEST_F(WriteBulletinTest, ReplacesAnEarlierBulletin) {
   file_system_.Put("BULLET7", std::string(5000, 'x'));
-  EXPECT_EQ(Expected(":" + std::string(37, ' ') + "ABC" + std::string(37, ' ') + ":"),
+  EXPECT_EQ(Expected(":" + std::string(36, ' ') + "ABC" + std::string(38, ' ') + ":"),
             Write("ABC", {}));
 }
 

@@ -1,0 +1,484 @@
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "tests/fakes/expect_raises.h"
+#include "tests/fakes/fake_file_system.h"
+
+namespace bbs {
+namespace {
+
+using namespace std::string_literals;
+
+class FilesTest : public testing::Test {
+ protected:
+  // Writes `text` to a new output file and closes it; returns what it holds.
+  std::string Written(const std::function<void(int)>& write) {
+    files_.OpenOutput("OUT", 1);
+    write(1);
+    files_.Close(1);
+    return fs_.Contents("OUT");
+  }
+
+  FakeFileSystem fs_;
+  Files files_{fs_};
+};
+
+// ---- Opening ----
+
+TEST_F(FilesTest, OpeningErrors) {
+  fs_.Put("IN", "x");
+  fs_.AddDirectory("DIR");
+  fs_.SetReadOnly("LOCKED");
+  struct Case {
+    const char* what;
+    std::function<void(Files&)> open;
+    ErrorNumber expected;
+  };
+  const Case cases[] = {
+      {"missing file", [](Files& f) { f.OpenInput("MISSING", 1); }, ErrorNumber::kFileNotFound},
+      {"missing directory", [](Files& f) { f.OpenInput("NODIR/IN", 1); }, ErrorNumber::kPathNotFound},
+      {"output in a missing directory", [](Files& f) { f.OpenOutput("NODIR/OUT", 1); },
+       ErrorNumber::kPathNotFound},
+      {"empty name", [](Files& f) { f.OpenInput("", 1); }, ErrorNumber::kBadFileNameOrNumber},
+      {"number 0", [](Files& f) { f.OpenInput("IN", 0); }, ErrorNumber::kBadFileNameOrNumber},
+      {"number 256", [](Files& f) { f.OpenOutput("OUT", 256); }, ErrorNumber::kBadFileNameOrNumber},
+      {"star", [](Files& f) { f.OpenOutput("*.TXT", 1); }, ErrorNumber::kBadFileName},
+      {"question mark", [](Files& f) { f.OpenRandom("USER?", 1); }, ErrorNumber::kBadFileName},
+      {"directory as a file", [](Files& f) { f.OpenInput("DIR", 1); },
+       ErrorNumber::kPathFileAccessError},
+      {"read-only for output", [](Files& f) { f.OpenOutput("LOCKED", 1); },
+       ErrorNumber::kPathFileAccessError},
+      {"read-only for appending", [](Files& f) { f.OpenAppend("LOCKED", 1); },
+       ErrorNumber::kPathFileAccessError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_RAISES(c.expected, c.open(files_));
+    // The number stays free.
+    files_.OpenInput("IN", 1);
+    files_.Close(1);
+  }
+}
+
+TEST_F(FilesTest, NumberInUseIsFileAlreadyOpen) {
+  fs_.Put("IN", "x");
+  files_.OpenInput("IN", 3);
+  EXPECT_RAISES(ErrorNumber::kFileAlreadyOpen, files_.OpenOutput("OTHER", 3));
+  EXPECT_RAISES(ErrorNumber::kFileAlreadyOpen, files_.OpenInput("MISSING", 3));
+}
+
+TEST_F(FilesTest, OutputOrAppendOfAFileOpenElsewhereIsFileAlreadyOpen) {
+  fs_.Put("USERS", "x");
+  files_.OpenRandom("USERS", 1);
+  EXPECT_RAISES(ErrorNumber::kFileAlreadyOpen, files_.OpenOutput("USERS", 2));
+  EXPECT_RAISES(ErrorNumber::kFileAlreadyOpen, files_.OpenAppend("./USERS", 2));
+  files_.OpenInput("USERS", 2);  // reading it twice is allowed
+  files_.OpenRandom("USERS", 3);
+  EXPECT_EQ("x", fs_.Contents("USERS"));
+}
+
+TEST_F(FilesTest, OperationsOnANumberNotOpenAreBadFileNumber) {
+  EXPECT_RAISES(ErrorNumber::kBadFileNameOrNumber, files_.WriteText(1, "x"));
+  EXPECT_RAISES(ErrorNumber::kBadFileNameOrNumber, files_.ReadLine(1));
+  EXPECT_RAISES(ErrorNumber::kBadFileNameOrNumber, files_.AtEnd(0));
+  EXPECT_RAISES(ErrorNumber::kBadFileNameOrNumber, files_.RecordRead(300, 1));
+  files_.Close(7);  // closing a number not open does nothing
+}
+
+TEST_F(FilesTest, OperationsOfTheWrongModeRaise) {
+  fs_.Put("IN", "x\r\n");
+  files_.OpenInput("IN", 1);
+  files_.OpenOutput("OUT", 2);
+  files_.OpenAppend("LOG", 3);
+  files_.OpenRandom("USERS", 4);
+  EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.WriteText(1, "x"));
+  EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.EndLine(4));
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadLine(2));
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadField(3));
+  EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.ReadLine(4));
+  EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.AtEnd(2));
+  EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.AtEnd(3));
+  EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.RecordRead(1, 1));
+  EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.RecordWrite(2, 1));
+  EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.MapFields(3, {10}));
+}
+
+// ---- Writing ----
+
+TEST_F(FilesTest, OutputDiscardsTheFormerContent) {
+  fs_.Put("OUT", "a much longer former content");
+  EXPECT_EQ("NEW", Written([&](int n) { files_.WriteText(n, "NEW"); }));
+}
+
+TEST_F(FilesTest, WritesNumbersQuotedFieldsAndLineEnds) {
+  std::string text = Written([&](int n) {
+    files_.WriteNumber(n, std::int16_t{7});
+    files_.WriteNumber(n, -0.25f);
+    files_.EndLine(n);
+    files_.WriteQuoted(n, {"SMITH, ANN", "SPRINGFIELD"});
+  });
+  EXPECT_EQ(" 7 -.25 \r\n\"SMITH, ANN\",\"SPRINGFIELD\"\r\n", text);
+}
+
+TEST_F(FilesTest, ColumnTabForwardBackwardAndToTheCurrentColumn) {
+  std::string text = Written([&](int n) {
+    files_.WriteText(n, "AB");
+    files_.ColumnTab(n, 5);  // two blanks
+    files_.WriteText(n, "C");
+    files_.ColumnTab(n, 6);  // already there
+    files_.ColumnTab(n, 3);  // passed: line end and two blanks
+    files_.WriteText(n, "D");
+    files_.ColumnTab(n, 0);  // column 1, passed
+    files_.WriteText(n, "E");
+  });
+  EXPECT_EQ("AB  C\r\n  D\r\nE", text);
+}
+
+TEST_F(FilesTest, ColumnCounterWrapsAt256AndTabsTakeColumnsModulo255) {
+  std::string text = Written([&](int n) {
+    files_.WriteText(n, std::string(300, 'x'));  // counter 300 - 256 = 44
+    files_.ColumnTab(n, 50);                     // 5 blanks
+    files_.EndLine(n);
+    files_.WriteText(n, "\t\x01y");              // only y counts
+    files_.ColumnTab(n, 255 + 4);                // column 4
+  });
+  EXPECT_EQ(std::string(300, 'x') + "     \r\n\t\x01y  ", text);
+}
+
+TEST_F(FilesTest, TextGoesOutInBuffersOf512Bytes) {
+  files_.OpenOutput("OUT", 1);
+  for (int i = 0; i < 1000; ++i) files_.WriteText(1, "z");
+  EXPECT_EQ(1, fs_.Transfers("OUT"));
+  EXPECT_EQ(512u, fs_.Contents("OUT").size());
+  files_.Close(1);
+  EXPECT_EQ(2, fs_.Transfers("OUT"));
+  EXPECT_EQ(std::string(1000, 'z'), fs_.Contents("OUT"));
+}
+
+TEST_F(FilesTest, AFailedWriteFreesTheNumberAndIsNotRepeatedByClosing) {
+  files_.OpenOutput("OUT", 1);
+  files_.WriteText(1, "x");
+  fs_.FailNext("OUT", Operation::kWrite, ENOSPC);
+  EXPECT_RAISES(ErrorNumber::kDiskFull, files_.Close(1));
+  files_.OpenOutput("OTHER", 1);
+  files_.WriteText(1, "y");
+  files_.CloseAll();
+  EXPECT_EQ("y", fs_.Contents("OTHER"));
+}
+
+TEST_F(FilesTest, CloseAllClosesEveryFileEvenWhenOneFails) {
+  files_.OpenOutput("A", 1);
+  files_.OpenOutput("B", 2);
+  files_.WriteText(1, "a");
+  files_.WriteText(2, "b");
+  fs_.FailNext("A", Operation::kWrite, EIO);
+  EXPECT_RAISES(ErrorNumber::kDeviceIoError, files_.CloseAll());
+  EXPECT_EQ("b", fs_.Contents("B"));
+  files_.OpenOutput("A", 1);
+}
+
+TEST_F(FilesTest, SyncWritesTheBufferAndMakesItDurable) {
+  files_.OpenOutput("OUT", 1);
+  files_.WriteText(1, "kept");
+  files_.Sync(1);
+  EXPECT_EQ("kept", fs_.Contents("OUT"));
+  EXPECT_EQ(1, fs_.Syncs("OUT"));
+}
+
+TEST_F(FilesTest, FileLengthCountsTheBufferedBytes) {
+  files_.OpenOutput("OUT", 1);
+  files_.WriteText(1, "0123456789");
+  EXPECT_EQ(10, files_.FileLength(1));
+}
+
+// ---- Appending ----
+
+TEST_F(FilesTest, AppendingRule) {
+  struct Case {
+    std::string before;
+    std::string appended;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"OLD\r\n\x1a", "NEW\r\n", "OLD\r\nNEW\r\n"},  // the mark is replaced
+      {"OLD\r\n", "NEW\r\n", "OLD\r\nNEW\r\n"},
+      {"AB\x1a" "CDEFG", "xy", "ABxyDEFG"},        // only overwritten as far as reached
+      {"AB\x1a" "CD", "123456", "AB123456"},
+      {"\x1a" + std::string(200, '-'), "+", "\x1a" + std::string(200, '-') + "+"},
+  };
+  for (const Case& c : cases) {
+    fs_.Put("LOG", c.before);
+    files_.OpenAppend("LOG", 1);
+    files_.WriteText(1, c.appended);
+    files_.Close(1);
+    EXPECT_EQ(c.after, fs_.Contents("LOG")) << testing::PrintToString(c.before);
+  }
+}
+
+TEST_F(FilesTest, AppendingCreatesAMissingFileAndCountsColumnsFromZero) {
+  fs_.Put("OLD", "no line end");
+  files_.OpenAppend("NEW", 1);
+  files_.OpenAppend("OLD", 2);
+  files_.WriteText(1, "first");
+  files_.ColumnTab(2, 3);
+  files_.CloseAll();
+  EXPECT_EQ("first", fs_.Contents("NEW"));
+  EXPECT_EQ("no line end  ", fs_.Contents("OLD"));
+}
+
+// ---- Reading ----
+
+TEST_F(FilesTest, ReadsLinesAcrossBufferEnds) {
+  std::string first(700, 'a');
+  std::string second(400, 'b');
+  fs_.Put("IN", first + "\r\n" + second + "\r\n");
+  files_.OpenInput("IN", 1);
+  EXPECT_EQ(first, files_.ReadLine(1));
+  EXPECT_EQ(second, files_.ReadLine(1));
+  EXPECT_TRUE(files_.AtEnd(1));
+}
+
+TEST_F(FilesTest, ReadsTheParameterFileShape) {
+  fs_.Put("tov.prm", "USERS\r\nBULLET7\r\n  TITLE  \r\n 10 \r\n 100 \r\n");
+  files_.OpenInput("tov.prm", 1);
+  EXPECT_EQ("USERS", files_.ReadLine(1));
+  EXPECT_EQ("BULLET7", files_.ReadLine(1));
+  EXPECT_EQ("  TITLE  ", files_.ReadLine(1));
+  EXPECT_EQ(10.0f, files_.ReadNumericField(1));
+  EXPECT_EQ(100.0f, files_.ReadNumericField(1));
+  EXPECT_TRUE(files_.AtEnd(1));
+}
+
+TEST_F(FilesTest, LastLineWithoutLineEndThenInputPastEndOfFile) {
+  fs_.Put("IN", "\"A\",\"B\"\r\nLAST");
+  files_.OpenInput("IN", 1);
+  EXPECT_EQ("A", files_.ReadField(1));
+  EXPECT_EQ("B", files_.ReadField(1));
+  EXPECT_FALSE(files_.AtEnd(1));
+  EXPECT_EQ("LAST", files_.ReadField(1));
+  EXPECT_TRUE(files_.AtEnd(1));
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadField(1));
+}
+
+TEST_F(FilesTest, EmptyFileRaisesInputPastEndOfFileOnItsFirstRead) {
+  fs_.Put("EMPTY", "");
+  files_.OpenInput("EMPTY", 1);
+  EXPECT_TRUE(files_.AtEnd(1));
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadLine(1));
+}
+
+TEST_F(FilesTest, NothingAfterAnEndOfFileMarkIsRead) {
+  fs_.Put("IN", std::string(600, 'x') + "\r\n\x1aHIDDEN\r\n");
+  files_.OpenInput("IN", 1);
+  files_.ReadLine(1);
+  EXPECT_TRUE(files_.AtEnd(1));
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadLine(1));
+}
+
+// ---- Record files ----
+
+std::string Numbered(int records, int length) {
+  std::string bytes;
+  for (int r = 1; r <= records; ++r) {
+    std::string record = std::to_string(r);
+    record.resize(static_cast<std::size_t>(length), '.');
+    bytes += record;
+  }
+  return bytes;
+}
+
+TEST_F(FilesTest, RandomAccessCreatesAMissingFileEmpty) {
+  files_.OpenRandom("USERS", 1);
+  EXPECT_TRUE(fs_.Exists("USERS"));
+  EXPECT_EQ(0, files_.FileLength(1));
+  EXPECT_FALSE(files_.AtEnd(1));
+}
+
+TEST_F(FilesTest, RecordReadsOfWholeShortAndMissingRecords) {
+  std::string bytes = Numbered(3, 128).substr(0, 300);
+  fs_.Put("USERS", bytes);
+  files_.OpenRandom("USERS", 1);
+  EXPECT_EQ(300, files_.FileLength(1));
+
+  files_.RecordRead(1, 2);
+  EXPECT_EQ(bytes.substr(128, 128), files_.Record(1));
+  EXPECT_FALSE(files_.AtEnd(1));
+
+  files_.RecordRead(1, 3);
+  EXPECT_EQ(bytes.substr(256) + std::string(84, '\0'), files_.Record(1));
+  EXPECT_TRUE(files_.AtEnd(1));
+
+  files_.RecordRead(1, 1);
+  EXPECT_FALSE(files_.AtEnd(1));
+  files_.RecordRead(1, 9);
+  EXPECT_EQ(std::string(128, '\0'), files_.Record(1));
+  EXPECT_TRUE(files_.AtEnd(1));
+}
+
+TEST_F(FilesTest, RecordNumbersBelowOneAreBadRecordNumber) {
+  files_.OpenRandom("USERS", 1);
+  EXPECT_RAISES(ErrorNumber::kBadRecordNumber, files_.RecordRead(1, 0));
+  EXPECT_RAISES(ErrorNumber::kBadRecordNumber, files_.RecordWrite(1, -1));
+}
+
+TEST_F(FilesTest, RecordsReadInOrderMatchTheFile) {
+  const int kRecords = 2000;
+  fs_.Put("USERS", Numbered(kRecords, 128));
+  files_.OpenRandom("USERS", 1);
+  std::string read;
+  for (int r = 1; r <= kRecords; ++r) {
+    files_.RecordRead(1, r);
+    read += files_.Record(1);
+  }
+  EXPECT_EQ(fs_.Contents("USERS"), read);
+}
+
+TEST_F(FilesTest, FieldMapShowsAndChangesTheRecordBuffer) {
+  fs_.Put("USERS", Numbered(2, 128));
+  files_.OpenRandom("USERS", 1);
+  files_.MapFields(1, {31, 31, 24, 42});
+  files_.RecordRead(1, 2);
+  std::string record(files_.Record(1));
+  EXPECT_EQ(record.substr(62, 24), files_.Field(1, 2));
+
+  files_.AssignField(1, 2, "PARIS");
+  files_.AssignField(1, 0, std::string(40, 'N'));
+  std::string expected = std::string(31, 'N') + record.substr(31, 31) + "PARIS" +
+                         std::string(19, ' ') + record.substr(86);
+  EXPECT_EQ(expected, files_.Record(1));
+  EXPECT_EQ("PARIS" + std::string(19, ' '), files_.Field(1, 2));
+}
+
+TEST_F(FilesTest, FieldMapErrors) {
+  files_.OpenRandom("USERS", 1, 10);
+  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, files_.MapFields(1, {4, -1}));
+  EXPECT_RAISES(ErrorNumber::kFieldOverflow, files_.MapFields(1, {6, 5}));
+  files_.MapFields(1, {6, 4});
+}
+
+TEST_F(FilesTest, RecordWriteReplacesOneRecordAndReadsSeeIt) {
+  fs_.Put("USERS", Numbered(3, 128));
+  files_.OpenRandom("USERS", 1);
+  files_.OpenRandom("USERS", 2);
+  files_.MapFields(1, {128});
+  files_.RecordRead(1, 1);
+  files_.RecordRead(2, 1);
+  files_.AssignField(1, 0, "CHANGED");
+  files_.RecordWrite(1, 2);
+
+  std::string changed = "CHANGED" + std::string(121, ' ');
+  files_.RecordRead(1, 2);
+  EXPECT_EQ(changed, files_.Record(1));
+  files_.RecordRead(2, 2);  // in order for number 2
+  EXPECT_EQ(changed, files_.Record(2));
+  EXPECT_EQ(Numbered(1, 128) + changed + Numbered(3, 128).substr(256), fs_.Contents("USERS"));
+}
+
+TEST_F(FilesTest, RecordWriteBeyondTheEndExtendsTheFile) {
+  files_.OpenRandom("DATA", 1, 4);
+  files_.MapFields(1, {4});
+  files_.AssignField(1, 0, "ABCD");
+  files_.RecordWrite(1, 3);
+  EXPECT_EQ(std::string(8, '\0') + "ABCD", fs_.Contents("DATA"));
+  EXPECT_EQ(12, files_.FileLength(1));
+}
+
+TEST_F(FilesTest, ShortRecordWriteIsDiskFull) {
+  files_.OpenRandom("USERS", 1);
+  fs_.FailNext("USERS", Operation::kWrite, ENOSPC);
+  EXPECT_RAISES(ErrorNumber::kDiskFull, files_.RecordWrite(1, 1));
+}
+
+TEST_F(FilesTest, ReadOnlyFileOpensForRandomAccessForReadingOnly) {
+  fs_.Put("USERS", Numbered(1, 128));
+  fs_.SetReadOnly("USERS");
+  files_.OpenRandom("USERS", 1);
+  files_.RecordRead(1, 1);
+  EXPECT_EQ(Numbered(1, 128), files_.Record(1));
+  EXPECT_RAISES(ErrorNumber::kPathFileAccessError, files_.RecordWrite(1, 1));
+}
+
+TEST_F(FilesTest, RandomAccessFallsBackToWritingOnly) {
+  fs_.FailNext("USERS", Operation::kOpenRandom, EACCES);
+  files_.OpenRandom("USERS", 1);
+  files_.RecordWrite(1, 1);
+  EXPECT_RAISES(ErrorNumber::kPathFileAccessError, files_.RecordRead(1, 1));
+}
+
+// ---- The real file system ----
+
+class RealFilesTest : public testing::Test {
+ protected:
+  RealFilesTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "files_test.XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+  }
+  ~RealFilesTest() override { std::filesystem::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  std::filesystem::path dir_;
+  Files files_{RealFileSystem()};
+};
+
+TEST_F(RealFilesTest, SystemFailuresBecomeErrorNumbers) {
+  std::filesystem::create_directory(Path("SUB"));
+  EXPECT_RAISES(ErrorNumber::kFileNotFound, files_.OpenInput(Path("MISSING"), 1));
+  EXPECT_RAISES(ErrorNumber::kPathNotFound, files_.OpenInput(Path("NODIR/IN"), 1));
+  EXPECT_RAISES(ErrorNumber::kPathNotFound, files_.OpenOutput(Path("NODIR/OUT"), 1));
+  EXPECT_RAISES(ErrorNumber::kPathFileAccessError, files_.OpenInput(Path("SUB"), 1));
+  EXPECT_RAISES(ErrorNumber::kPathFileAccessError, files_.OpenOutput(Path("SUB"), 1));
+  EXPECT_RAISES(ErrorNumber::kPathFileAccessError, files_.OpenRandom(Path("SUB"), 1));
+  EXPECT_RAISES(ErrorNumber::kBadFileName, files_.OpenOutput(Path(std::string(300, 'L')), 1));
+  EXPECT_RAISES(ErrorNumber::kFileNotFound, RealFileSystem().Remove(Path("MISSING")));
+}
+
+TEST_F(RealFilesTest, WritesAppendsAndReadsBack) {
+  files_.OpenOutput(Path("LOG"), 1);
+  files_.WriteQuoted(1, {"SMITH, ANN", "SPRINGFIELD"});
+  files_.WriteText(1, "\x1a");
+  files_.Close(1);
+  files_.OpenAppend(Path("LOG"), 1);
+  files_.WriteText(1, "NEXT\r\n");
+  files_.Sync(1);
+  files_.Close(1);
+  EXPECT_EQ("\"SMITH, ANN\",\"SPRINGFIELD\"\r\nNEXT\r\n", Read("LOG"));
+
+  files_.OpenInput(Path("LOG"), 2);
+  EXPECT_EQ("SMITH, ANN", files_.ReadField(2));
+  EXPECT_EQ("SPRINGFIELD", files_.ReadField(2));
+  EXPECT_EQ("NEXT", files_.ReadLine(2));
+  EXPECT_TRUE(files_.AtEnd(2));
+}
+
+TEST_F(RealFilesTest, RecordFileRoundTrip) {
+  files_.OpenRandom(Path("USERS"), 1);
+  files_.MapFields(1, {5});
+  files_.AssignField(1, 0, "REC2");
+  files_.RecordWrite(1, 2);
+  EXPECT_EQ(256, files_.FileLength(1));
+  files_.RecordRead(1, 1);
+  EXPECT_EQ(std::string(128, '\0'), files_.Record(1));
+  files_.RecordRead(1, 2);
+  EXPECT_EQ("REC2 ", files_.Field(1, 0));
+  EXPECT_FALSE(files_.AtEnd(1));
+  files_.RecordRead(1, 3);
+  EXPECT_TRUE(files_.AtEnd(1));
+}
+
+}  // namespace
+}  // namespace bbs

@@ -9,7 +9,6 @@ namespace bbs {
 namespace {
 
 constexpr int kBlank = ' ';
-constexpr int kTab = '\t';
 constexpr int kQuote = '"';
 constexpr int kComma = ',';
 constexpr int kReturn = '\r';

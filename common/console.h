@@ -58,6 +58,7 @@ class Console {
   Screen screen_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<Speaker> speaker_;
+  bool finished_ = false;  // nothing done since the last Finish
 };
 
 }  // namespace bbs

@@ -126,8 +126,8 @@ TEST_F(TovTest, RunsOnlyOnTheWeekdayGiven) {
   RunResult accepted = Run({"1"}, "2026-12-20 10:15:07");
   EXPECT_EQ(0, accepted.exit_status);
   EXPECT_NE(std::string::npos,
-            dir_.Read("BULLET7").find(":            Current as of Sunday, December 20, 2026 at "
-                                      "10:15                 :\r\n"));
+            dir_.Read("BULLET7").find(":              Current as of Sunday, December 20, 2026 at "
+                                      "10:15               :\r\n"));
   EXPECT_EQ(
       "... DoW parameter did not match on 12-20-2026 at 10:15:07\r\n"
       "... DoW parameter did not match on 12-20-2026 at 10:15:07\r\n"
@@ -205,9 +205,9 @@ TEST_F(TovTest, OddBytesInOneRecordLeaveTheOthersIntact) {
   EXPECT_EQ(0, result.exit_status);
   const std::string body = Lines({
       ":                                      :                                      :",
-      ": BROWN, AL - AKRON, OH                : O'BRIEN, JANE - DUBLIN, OH           :",
-      ": CLARK, BO - BOISE, ID                : SPADE, SAM - SAN FRANCISCO, CA       :",
-      ": DUNN, CY - CHICO, CA                 : EV ANS, ED - EL PASO, TX             :",
+      ": BROWN, AL - AKRON, OH                : EV ANS, ED - EL PASO, TX             :",
+      ": CLARK, BO - BOISE, ID                : O'BRIEN, JANE - DUBLIN, OH           :",
+      ": DUNN, CY - CHICO, CA                 : SPADE, SAM - SAN FRANCISCO, CA       :",
       ":                                      :                                      :",
       ":::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::",
   });
@@ -230,8 +230,9 @@ TEST_F(TovTest, FailureInsideTheTrapEndsWithStatusTwo) {
                               fs::perms::others_read | fs::perms::others_exec);
   RunOptions options;
   options.as_nobody = true;
+  options.frozen_time.clear();  // the case needs no clock, and spares nobody the preload
   const RunResult result = RunProgram("tov", locked, options);
-  EXPECT_EQ(2, result.exit_status);
+  EXPECT_EQ(2, result.exit_status) << result.err;
   EXPECT_NE(std::string::npos, result.err.find(" in TOV (tov.prm)")) << result.err;
   EXPECT_TRUE(fs::is_empty(locked));
 }

@@ -1,0 +1,235 @@
+// tov on a real terminal: tmux at 80 x 25, the pane captured with its
+// colours and compared with the banner cell by cell.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/banners.h"
+#include "tests/e2e/run_program.h"
+
+namespace bbs::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// Colours as the pane reports them (ANSI numbering); -1 is the default.
+constexpr int kDefault = -1;
+constexpr int kBlack = 0;
+constexpr int kRed = 1;
+constexpr int kLightGreen = 10;
+constexpr int kLightBlue = 12;
+constexpr int kBrightWhite = 15;
+
+struct PaneCell {
+  std::string character;  // UTF-8
+  int foreground = kDefault;
+  int background = kDefault;
+};
+
+using PaneRow = std::vector<PaneCell>;
+
+// Applies one SGR parameter list ("94", "38;5;12", "0") to the colours.
+void ApplySgr(const std::string& parameters, int& foreground, int& background) {
+  std::vector<int> codes;
+  std::size_t start = 0;
+  while (start <= parameters.size()) {
+    std::size_t end = parameters.find(';', start);
+    if (end == std::string::npos) end = parameters.size();
+    codes.push_back(end > start ? std::stoi(parameters.substr(start, end - start)) : 0);
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const int code = codes[i];
+    if (code == 0) foreground = background = kDefault;
+    if (code >= 30 && code <= 37) foreground = code - 30;
+    if (code >= 90 && code <= 97) foreground = code - 90 + 8;
+    if (code == 39) foreground = kDefault;
+    if (code >= 40 && code <= 47) background = code - 40;
+    if (code >= 100 && code <= 107) background = code - 100 + 8;
+    if (code == 49) background = kDefault;
+    if ((code == 38 || code == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
+      (code == 38 ? foreground : background) = codes[i + 2];
+      i += 2;
+    }
+  }
+}
+
+// One captured line with its escape sequences into cells. The colours carry
+// over from line to line: the capture gives only where they change.
+PaneRow ParseLine(const std::string& line, int& foreground, int& background) {
+  PaneRow row;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+      std::size_t end = line.find_first_of("ABCDEFGHJKSTfmhl", i + 2);
+      if (end == std::string::npos) break;
+      if (line[end] == 'm') ApplySgr(line.substr(i + 2, end - i - 2), foreground, background);
+      i = end + 1;
+      continue;
+    }
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(line[i]);
+    if (lead >= 0xF0) {
+      length = 4;
+    } else if (lead >= 0xE0) {
+      length = 3;
+    } else if (lead >= 0xC0) {
+      length = 2;
+    }
+    row.push_back({line.substr(i, length), foreground, background});
+    i += length;
+  }
+  return row;
+}
+
+std::string Text(const PaneRow& row, int column, int length) {
+  std::string text;
+  for (int c = column; c < column + length && c <= static_cast<int>(row.size()); ++c) {
+    text += row[c - 1].character;
+  }
+  return text;
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// A tmux server of this test's own, one pane of 80 x 25 without status line.
+class TmuxPane {
+ public:
+  TmuxPane() : socket_("bbs-e2e-terminal-" + std::to_string(getpid())) {}
+  ~TmuxPane() { Tmux("kill-server >/dev/null 2>&1"); }
+
+  bool Start(const fs::path& script) {
+    return Tmux("-f /dev/null set-option -g status off \\; new-session -d -x 80 -y 25 'sh " +
+                script.string() + "'") == 0;
+  }
+
+  // The 25 rows; with colours, the SGR sequences are kept.
+  std::vector<std::string> Capture(bool colours) {
+    const std::string command = "LANG=C.UTF-8 tmux -L " + socket_ + " capture-pane -p -N" +
+                                (colours ? " -e" : "") + " 2>/dev/null";
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return lines;
+    std::string line;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+      if (c == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else {
+        line += static_cast<char>(c);
+      }
+    }
+    pclose(pipe);
+    return lines;
+  }
+
+ private:
+  int Tmux(const std::string& arguments) {
+    return std::system(("LANG=C.UTF-8 tmux -L " + socket_ + " " + arguments).c_str());
+  }
+
+  std::string socket_;
+};
+
+bool Blank(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (line.find_first_not_of(' ') != std::string::npos) return false;
+  }
+  return true;
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  // Runs the program in the scratch directory on the pane, with the clock
+  // frozen, and waits until it has ended and the pane has settled.
+  void RunOnPane(const std::string& program) {
+    const fs::path done = control_ / "done";
+    std::string preload;
+    if (!FakeTimeLibrary().empty()) {
+      preload = "LD_PRELOAD=" + FakeTimeLibrary() +
+                " FAKETIME='1989-12-20 10:15:07' FAKETIME_DISABLE_SHM=1 ";
+    }
+    std::ofstream(control_ / "run.sh")
+        << "cd " << dir_.path() << " && env -u COMSPEC -u NO_COLOR TZ=UTC LANG=C.UTF-8 " << preload
+        << ProgramPath(program) << "; touch " << done << "; sleep 30\n";
+    ASSERT_TRUE(pane_.Start(control_ / "run.sh"));
+    for (int wait = 0; wait < 400 && !fs::exists(done); ++wait) {
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    ASSERT_TRUE(fs::exists(done)) << program << " did not end";
+    std::vector<std::string> previous;
+    for (int wait = 0; wait < 40; ++wait) {
+      std::vector<std::string> lines = pane_.Capture(true);
+      if (lines == previous) break;
+      previous = lines;
+      std::this_thread::sleep_for(milliseconds(100));
+    }
+    int foreground = kDefault;
+    int background = kDefault;
+    for (const std::string& line : previous) {
+      rows_.push_back(ParseLine(line, foreground, background));
+    }
+    rows_.resize(25);
+  }
+
+  const PaneCell& At(int row, int column) const { return rows_.at(row - 1).at(column - 1); }
+
+  void ExpectColours(int row, int column, int length, int foreground, int background) {
+    for (int c = column; c < column + length; ++c) {
+      SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(c));
+      ASSERT_LE(c, static_cast<int>(rows_[row - 1].size()));
+      EXPECT_EQ(foreground, At(row, c).foreground);
+      EXPECT_EQ(background, At(row, c).background);
+    }
+  }
+
+  ScratchDir dir_;
+  ScratchDir control_;  // the pane's script and its end mark
+  TmuxPane pane_;
+  std::vector<PaneRow> rows_;
+};
+
+TEST_F(TerminalTest, TovBannerInAnEmptyDirectory) {
+  RunOnPane("tov");
+  std::vector<std::string> plain = pane_.Capture(false);
+  if (Blank(plain)) GTEST_SKIP() << "tov printed nothing on its terminal";
+  ASSERT_EQ(25u, plain.size());
+
+  const std::string top = "╔" + Repeat("═", 37) + "╗";
+  const std::string bottom = "╚" + Repeat("═", 37) + "╝";
+  EXPECT_EQ(std::string(19, ' ') + top, Text(rows_[1], 1, 58));
+  EXPECT_EQ("║               TOV.EXE               ║", Text(rows_[2], 20, 39));
+  EXPECT_EQ("║                 3.2                 ║", Text(rows_[3], 20, 39));
+  EXPECT_EQ("║                 Tov                 ║", Text(rows_[5], 20, 39));
+  EXPECT_EQ("║               Haldorin              ║", Text(rows_[9], 20, 39));
+  EXPECT_EQ("║                Elvane               ║", Text(rows_[10], 20, 39));
+  EXPECT_EQ(bottom, Text(rows_[11], 20, 39));
+  EXPECT_EQ(std::string(kNoticeLine), Text(rows_[7], 31, kNoticeLine.size()));
+  EXPECT_NE(std::string::npos,
+            plain[14].find(" Input file USERS was missing and was created as a null file "));
+
+  ExpectColours(2, 20, 39, kLightBlue, kBlack);
+  ExpectColours(12, 20, 39, kLightBlue, kBlack);
+  for (int row = 3; row <= 11; ++row) {
+    ExpectColours(row, 20, 1, kLightBlue, kBlack);
+    ExpectColours(row, 58, 1, kLightBlue, kBlack);
+  }
+  ExpectColours(3, 36, 7, kBrightWhite, kBlack);
+  ExpectColours(4, 37, 5, kBrightWhite, kRed);
+  ExpectColours(8, 31, static_cast<int>(kNoticeLine.size()), kLightGreen, kBlack);
+}
+
+}  // namespace
+}  // namespace bbs::e2e

@@ -105,9 +105,11 @@ std::string Repeat(const std::string& piece, int times) {
 }
 
 // A tmux server of this test's own, one pane of 80 x 25 without status line.
+// Its socket lies at `socket`, so nothing of it outlives the test's scratch
+// directory.
 class TmuxPane {
  public:
-  TmuxPane() : socket_("bbs-e2e-terminal-" + std::to_string(getpid())) {}
+  explicit TmuxPane(const fs::path& socket) : socket_(socket.string()) {}
   ~TmuxPane() { Tmux("kill-server >/dev/null 2>&1"); }
 
   bool Start(const fs::path& script) {
@@ -117,7 +119,7 @@ class TmuxPane {
 
   // The 25 rows; with colours, the SGR sequences are kept.
   std::vector<std::string> Capture(bool colours) {
-    const std::string command = "LANG=C.UTF-8 tmux -L " + socket_ + " capture-pane -p -N" +
+    const std::string command = "LANG=C.UTF-8 tmux -S " + socket_ + " capture-pane -p -N" +
                                 (colours ? " -e" : "") + " 2>/dev/null";
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
@@ -137,7 +139,7 @@ class TmuxPane {
 
  private:
   int Tmux(const std::string& arguments) {
-    return std::system(("LANG=C.UTF-8 tmux -L " + socket_ + " " + arguments).c_str());
+    return std::system(("LANG=C.UTF-8 tmux -S " + socket_ + " " + arguments).c_str());
   }
 
   std::string socket_;
@@ -196,8 +198,8 @@ class TerminalTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
-  ScratchDir control_;  // the pane's script and its end mark
-  TmuxPane pane_;
+  ScratchDir control_;  // the pane's script, its end mark and the tmux socket
+  TmuxPane pane_{control_ / "tmux.socket"};
   std::vector<PaneRow> rows_;
 };
 

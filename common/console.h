@@ -46,7 +46,8 @@ class Console {
   // Brings the terminal up to date with the model. Cheap to call often: it
   // draws at a sensible rate unless `force` is set.
   void Refresh(bool force = false);
-  // Completes the picture and lets a sounding tone end (the program ends).
+  // Completes the picture, resets the colours and ends the speaker's work
+  // (the program ends). A terminal's bell is not waited for.
   void Finish();
 
   // True when the console reaches a real terminal.

@@ -38,7 +38,7 @@ void TerminalSpeaker::Tone(double frequency, double ticks) {
   sounding_until_ = start + seconds;
 }
 
-void TerminalSpeaker::Finish() { sounding_until_ = WaitForTone(); }
+void TerminalSpeaker::Finish() {}  // the bell, once sent, is not cut off
 
 double TerminalSpeaker::WaitForTone() {
   const double now = Now();

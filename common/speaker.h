@@ -23,7 +23,8 @@ class Speaker {
   // Frequency in hertz (0: a rest), duration in clock ticks; a duration of 0
   // silences a tone still sounding. Raises 5 as ToneSeconds does.
   virtual void Tone(double frequency, double ticks) = 0;
-  // Waits until a tone still sounding has ended.
+  // The program ends: a speaker whose sound would be cut off waits for a
+  // tone still sounding to end.
   virtual void Finish() = 0;
 };
 
@@ -37,7 +38,8 @@ class SilentSpeaker : public Speaker {
 
 // Sounds on the terminal open as `fd`, timing tones with the clock. The wait
 // for a sounding tone is computed once and slept, never polled, so a clock
-// whose steady time stands still cannot hold the program forever.
+// whose steady time stands still cannot hold the program forever. Finish
+// does not wait: the terminal has its bell already and rings it by itself.
 class TerminalSpeaker : public Speaker {
  public:
   TerminalSpeaker(int fd, Clock& clock);

@@ -69,11 +69,11 @@ TEST_F(SpeakerTest, DurationZeroSilencesTheSoundingTone) {
   EXPECT_DOUBLE_EQ(0, clock_.total_slept());
 }
 
-TEST_F(SpeakerTest, FinishWaitsForTheSoundingTone) {
+TEST_F(SpeakerTest, ProgramEndIsNotHeldByTheTerminalBell) {
   TerminalSpeaker speaker(pipe_[1], clock_);
   speaker.Tone(800, 2);
   speaker.Finish();
-  EXPECT_DOUBLE_EQ(kTwoTicks, clock_.total_slept());
+  EXPECT_DOUBLE_EQ(0, clock_.total_slept());
 }
 
 // A clock whose steady time never moves, not even by sleeping.

@@ -57,7 +57,7 @@ TEST_F(ConsoleTest, SoundComesAfterThePictureIsDrawn) {
   EXPECT_EQ((Log{"draw now", "beep", "draw now", "tone"}), log_);
 }
 
-TEST_F(ConsoleTest, FinishDrawsThenLetsTheToneEndAndIsNotRepeatedOnDestruction) {
+TEST_F(ConsoleTest, FinishDrawsThenEndsTheSpeakerAndIsNotRepeatedOnDestruction) {
   auto console = MakeConsole();
   console->ShowTovBanner();
   console->Finish();

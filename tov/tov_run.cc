@@ -85,10 +85,12 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
 
   console.ShowTovBanner();
 
+  // Parameters.
   OpenParameterFileWithRecovery(files);
   values.parameters = ReadParameterEntries(files);
   const Parameters& parameters = values.parameters;
 
+  // Weekday gate, only with a command line: exact comparison with its value.
   if (!command_line.empty()) {
     values.weekday = ComputeWeekday(DateText(clock.Now()));
     if (static_cast<double>(values.weekday.number) != NumericValue(command_line)) {
@@ -99,6 +101,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
     }
   }
 
+  // User file: a missing one is created empty by the opening, and stays.
   files.OpenRandom(parameters.user_file, kUserFileNumber);
   const std::int32_t user_file_length = files.FileLength(kUserFileNumber);
   if (user_file_length == 0) {
@@ -111,16 +114,20 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   CheckListCapacity(values.record_count);
   files.OpenOutput(kWorkFileName, kWorkFileNumber);
 
+  // Scan.
   ShowReadingLines(console, values.record_count);
   console.Refresh();
   values.counts = ScanUsers(files, console, parameters.levels, values.record_count);
   files.CloseAll();
 
+  // Sort.
   console.ShowTovBanner();
   ShowSorting(console, values.counts.active_users);
   console.Refresh(true);
   SortWorkFile(platform.interpreter);
 
+  // Create: the log entry comes first, so it is there even when the
+  // bulletin fails.
   console.ShowTovBanner();
   ShowCreating(console, parameters.bulletin_file);
   WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
@@ -132,6 +139,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
     return BuildDateStamp(DateText(now), TimeText(now), values.weekday.name);
   });
 
+  // Clean-up.
   RemoveWorkFile(platform.file_system, kWorkFileName);
   RemoveWorkFile(platform.file_system, kSortedWorkFileName);
   console.Clear();

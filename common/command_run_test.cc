@@ -1,0 +1,276 @@
+#include "common/command_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "tests/fakes/expect_raises.h"
+#include "tests/fakes/fake_file_system.h"
+
+namespace bbs {
+namespace {
+
+class RecordingInterpreter : public CommandInterpreter {
+ public:
+  void Run(std::string_view command_text) override { texts.emplace_back(command_text); }
+  std::vector<std::string> texts;
+};
+
+TEST(RunCommandTest, HandsOverTextsUpTo124Bytes) {
+  RecordingInterpreter interpreter;
+  std::string longest(124, 'x');
+  RunCommand(interpreter, longest);
+  EXPECT_EQ(interpreter.texts, std::vector<std::string>{longest});
+}
+
+TEST(RunCommandTest, TextOver124BytesRaisesIllegalFunctionCallWithoutRunning) {
+  RecordingInterpreter interpreter;
+  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, RunCommand(interpreter, std::string(125, 'x')));
+  EXPECT_TRUE(interpreter.texts.empty());
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A scratch directory, and COMSPEC restored after each test.
+class SystemInterpreterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "command_run_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    if (const char* comspec = std::getenv("COMSPEC")) saved_comspec_ = comspec;
+  }
+  void TearDown() override {
+    if (saved_comspec_) {
+      setenv("COMSPEC", saved_comspec_->c_str(), 1);
+    } else {
+      unsetenv("COMSPEC");
+    }
+    std::filesystem::remove_all(dir_);
+  }
+
+  // An interpreter that writes its argument count and arguments, one a line,
+  // into the file `args`, and ends with exit status 3.
+  std::filesystem::path WriteRecordingScript() {
+    std::filesystem::path script = dir_ / "interpreter.sh";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << (dir_ / "args").string()
+                          << "'\nexit 3\n";
+    chmod(script.c_str(), 0755);
+    return script;
+  }
+
+  std::filesystem::path dir_;
+  std::optional<std::string> saved_comspec_;
+};
+
+TEST_F(SystemInterpreterTest, ComspecGetsSwitchAndWholeTextAsTwoArgumentsAndItsStatusIsIgnored) {
+  setenv("COMSPEC", WriteRecordingScript().c_str(), 1);
+  RunCommand(SystemCommandInterpreter(), "sort  <tmpuser >tmpuser2");
+  EXPECT_EQ(ReadFile(dir_ / "args"), "2\n/C\nsort  <tmpuser >tmpuser2\n");
+}
+
+TEST_F(SystemInterpreterTest, ComspecThatCannotBeStartedRaisesIllegalFunctionCall) {
+  std::filesystem::path not_executable = dir_ / "plain.txt";
+  std::ofstream(not_executable) << "echo\n";
+  for (const std::filesystem::path& program : {dir_ / "missing.com", not_executable}) {
+    setenv("COMSPEC", program.c_str(), 1);
+    SCOPED_TRACE(program);
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, RunCommand(SystemCommandInterpreter(), "del x"));
+  }
+}
+
+TEST_F(SystemInterpreterTest, UnsetOrEmptyComspecRunsTheBuiltInOnTheRealDisk) {
+  for (bool empty : {false, true}) {
+    if (empty) {
+      setenv("COMSPEC", "", 1);
+    } else {
+      unsetenv("COMSPEC");
+    }
+    std::filesystem::path doomed = dir_ / "morvane.dat";
+    std::ofstream(doomed) << "x";
+    RunCommand(SystemCommandInterpreter(), "del " + doomed.string());
+    EXPECT_FALSE(std::filesystem::exists(doomed)) << "empty COMSPEC: " << empty;
+  }
+}
+
+class BuiltInInterpreterTest : public testing::Test {
+ protected:
+  std::string Sorted(const std::string& input) {
+    fs_.Put("tmpuser", input);
+    interpreter_.Run("sort <tmpuser >tmpuser2");
+    return fs_.Contents("tmpuser2");
+  }
+
+  FakeFileSystem fs_;
+  BuiltInInterpreter interpreter_{fs_};
+};
+
+TEST_F(BuiltInInterpreterTest, SortFoldsCaseThenBreaksTiesByRawBytes) {
+  EXPECT_EQ(Sorted("SMYTH\r\n"
+                   "smith\r\n"
+                   "\x8e" "ABEL\r\n"
+                   "SMITHSON\r\n"
+                   "Smith\r\n"
+                   "_UNDER\r\n"
+                   "SMITH\r\n"
+                   "zed\r\n"
+                   "\r\n"
+                   "ADAMS\r\n"),
+            "\r\n"
+            "ADAMS\r\n"
+            "SMITH\r\n"
+            "Smith\r\n"
+            "smith\r\n"
+            "SMITHSON\r\n"
+            "SMYTH\r\n"
+            "zed\r\n"
+            "_UNDER\r\n"
+            "\x8e" "ABEL\r\n");
+}
+
+TEST_F(BuiltInInterpreterTest, SortSortsWorkFileLinesByListedName) {
+  EXPECT_EQ(Sorted("\"SMITH, ANN\",\"SPRINGFIELD\"\r\n"
+                   "\"JONES, BOB\",\"\"\r\n"
+                   "\"SMITH JR, AL\",\"X\"\r\n"),
+            "\"JONES, BOB\",\"\"\r\n"
+            "\"SMITH JR, AL\",\"X\"\r\n"
+            "\"SMITH, ANN\",\"SPRINGFIELD\"\r\n");
+}
+
+TEST_F(BuiltInInterpreterTest, SortComparesLongLinesToTheirEnd) {
+  EXPECT_EQ(Sorted("\"WORTHINGTON-SMYTHE, ANNE\",\"X\"\r\n"
+                   "\"Worthington-Smythe, ann\",\"X\"\r\n"
+                   "\"WORTHINGTON-SMYTHE, ANN\",\"X\"\r\n"
+                   "\"WORTHINGTON-SMYTHE, ANN\r\n"),
+            "\"WORTHINGTON-SMYTHE, ANN\r\n"
+            "\"WORTHINGTON-SMYTHE, ANN\",\"X\"\r\n"
+            "\"Worthington-Smythe, ann\",\"X\"\r\n"
+            "\"WORTHINGTON-SMYTHE, ANNE\",\"X\"\r\n");
+}
+
+std::string FoldedToCapitals(std::string text) {
+  for (char& byte : text) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  return text;
+}
+
+// The order written out plainly: folded text first, raw bytes for ties
+// (std::string compares its bytes as unsigned values).
+bool ReferenceLess(const std::string& a, const std::string& b) {
+  std::string folded_a = FoldedToCapitals(a);
+  std::string folded_b = FoldedToCapitals(b);
+  return folded_a != folded_b ? folded_a < folded_b : a < b;
+}
+
+TEST_F(BuiltInInterpreterTest, SortMatchesThePlainOrderOnManyLines) {
+  const std::string alphabet("aAbB \0\x8e\xe9", 8);
+  std::mt19937 random(20261220);
+  std::vector<std::string> lines(3000);
+  std::string input;
+  for (std::string& line : lines) {
+    std::size_t length = random() % 25;  // around the 16 bytes compared first
+    for (std::size_t i = 0; i < length; ++i) line.push_back(alphabet[random() % alphabet.size()]);
+    input += line + "\r\n";
+  }
+  std::sort(lines.begin(), lines.end(), ReferenceLess);
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\r\n";
+  EXPECT_TRUE(Sorted(input) == expected);
+}
+
+TEST_F(BuiltInInterpreterTest, SortLineEnds) {
+  struct Case {
+    std::string input;
+    std::string sorted;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"B\r\nA", "A\r\nB\r\n"},                   // last line without line end
+      {"B\nA\r\n", "A\r\nB\r\n"},                 // a lone LF ends a line too
+      {"B\r\nA\r\n\x1a" "C\r\n", "A\r\nB\r\n"},   // byte 26 ends the input
+      {"B\rX\r\nA\r\n", "A\r\nB\rX\r\n"},         // a lone CR is a byte of the line
+  };
+  for (const Case& c : cases) EXPECT_EQ(Sorted(c.input), c.sorted) << testing::PrintToString(c.input);
+}
+
+TEST_F(BuiltInInterpreterTest, SortRedirectionsAreFoundInAnySpelling) {
+  for (std::string command : {"sort <in >out", "SORT<in>out", "Sort > out < in", "sort\t>out <in"}) {
+    FakeFileSystem fs;
+    fs.Put("in", "b\r\na\r\n");
+    BuiltInInterpreter(fs).Run(command);
+    EXPECT_EQ(fs.Contents("out"), "a\r\nb\r\n") << command;
+  }
+}
+
+TEST_F(BuiltInInterpreterTest, SortReplacesAnOldOutput) {
+  fs_.Put("tmpuser2", "OLD LINE THAT IS LONGER THAN THE NEW\r\n");
+  EXPECT_EQ(Sorted("NEW\r\n"), "NEW\r\n");
+}
+
+TEST_F(BuiltInInterpreterTest, SortOfMissingInputLeavesOutputUntouched) {
+  EXPECT_NO_THROW(interpreter_.Run("sort <tmpuser >tmpuser2"));
+  EXPECT_FALSE(fs_.Exists("tmpuser2"));
+}
+
+TEST_F(BuiltInInterpreterTest, SortFailingToWriteIsNotReported) {
+  fs_.Put("tmpuser", "A\r\n");
+  fs_.FailNext("tmpuser2", Operation::kWrite, ENOSPC);
+  EXPECT_NO_THROW(interpreter_.Run("sort <tmpuser >tmpuser2"));
+}
+
+TEST_F(BuiltInInterpreterTest, SortWithoutInputWritesAnEmptyOutput) {
+  interpreter_.Run("sort >tmpuser2");
+  EXPECT_EQ(fs_.Contents("tmpuser2"), "");
+}
+
+TEST_F(BuiltInInterpreterTest, EraseAndDelRemoveTheNamedFile) {
+  for (std::string command : {"erase morvane.dat", "del morvane.dat", "DEL  morvane.dat"}) {
+    fs_.Put("morvane.dat", "x");
+    interpreter_.Run(command);
+    EXPECT_FALSE(fs_.Exists("morvane.dat")) << command;
+  }
+}
+
+TEST_F(BuiltInInterpreterTest, EraseOfMissingFileIsIgnored) {
+  EXPECT_NO_THROW(interpreter_.Run("erase morvane.dat"));
+}
+
+TEST_F(BuiltInInterpreterTest, EraseDoesNotExpandWildcards) {
+  fs_.Put("tmpuser", "x");
+  fs_.Put("tmp?ser", "x");
+  interpreter_.Run("erase tmp*");
+  interpreter_.Run("del tmp?ser");
+  EXPECT_TRUE(fs_.Exists("tmpuser"));
+  EXPECT_TRUE(fs_.Exists("tmp?ser"));
+}
+
+TEST_F(BuiltInInterpreterTest, UnknownOrEmptyCommandDoesNothing) {
+  fs_.Put("in", "b\r\na\r\n");
+  for (std::string command : {"copy in out", "sorted <in >out", "", "   "}) {
+    EXPECT_NO_THROW(interpreter_.Run(command)) << command;
+  }
+  EXPECT_FALSE(fs_.Exists("out"));
+  EXPECT_EQ(fs_.Contents("in"), "b\r\na\r\n");
+}
+
+}  // namespace
+}  // namespace bbs

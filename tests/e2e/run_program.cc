@@ -103,20 +103,28 @@ std::vector<std::string> Environment(const RunOptions& options) {
 
 RunResult RunProgram(const std::string& program, const fs::path& directory,
                      const RunOptions& options) {
+  std::vector<std::string> env_text = Environment(options);
   std::vector<std::string> argv_text;
   if (options.as_nobody) {
-    // Drop privileges first; the preload then reaches the program itself.
+    // Drop privileges first and preload after, so the clock library is
+    // loaded into the program only, as the unprivileged user.
     argv_text = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                 "--", ProgramPath(program)};
-  } else {
-    argv_text = {ProgramPath(program)};
+                 "--", "/usr/bin/env"};
+    for (auto entry = env_text.begin(); entry != env_text.end();) {
+      if (entry->starts_with("LD_PRELOAD=")) {
+        argv_text.push_back(*entry);
+        entry = env_text.erase(entry);
+      } else {
+        ++entry;
+      }
+    }
   }
+  argv_text.push_back(ProgramPath(program));
   argv_text.insert(argv_text.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& text : argv_text) argv.push_back(text.data());
   argv.push_back(nullptr);
 
-  std::vector<std::string> env_text = Environment(options);
   std::vector<char*> env;
   for (std::string& text : env_text) env.push_back(text.data());
   env.push_back(nullptr);

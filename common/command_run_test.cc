@@ -1,7 +1,7 @@
 #include "common/command_run.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/error.h"
 #include "tests/fakes/expect_raises.h"
@@ -71,8 +69,8 @@ class SystemInterpreterTest : public testing::Test {
   // into the file `args`, and ends with exit status 3.
   std::filesystem::path WriteRecordingScript() {
     std::filesystem::path script = dir_ / "interpreter.sh";
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << (dir_ / "args").string()
-                          << "'\nexit 3\n";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '"
+                          << (dir_ / "args").string() << "'\nexit 3\n";
     chmod(script.c_str(), 0755);
     return script;
   }
@@ -93,7 +91,8 @@ TEST_F(SystemInterpreterTest, ComspecThatCannotBeStartedRaisesIllegalFunctionCal
   for (const std::filesystem::path& program : {dir_ / "missing.com", not_executable}) {
     setenv("COMSPEC", program.c_str(), 1);
     SCOPED_TRACE(program);
-    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, RunCommand(SystemCommandInterpreter(), "del x"));
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall,
+                  RunCommand(SystemCommandInterpreter(), "del x"));
   }
 }
 
@@ -126,7 +125,7 @@ class BuiltInInterpreterTest : public testing::Test {
 TEST_F(BuiltInInterpreterTest, SortFoldsCaseThenBreaksTiesByRawBytes) {
   EXPECT_EQ(Sorted("SMYTH\r\n"
                    "smith\r\n"
-                   "\x8e" "ABEL\r\n"
+                   "\216ABEL\r\n"
                    "SMITHSON\r\n"
                    "Smith\r\n"
                    "_UNDER\r\n"
@@ -143,7 +142,7 @@ TEST_F(BuiltInInterpreterTest, SortFoldsCaseThenBreaksTiesByRawBytes) {
             "SMYTH\r\n"
             "zed\r\n"
             "_UNDER\r\n"
-            "\x8e" "ABEL\r\n");
+            "\216ABEL\r\n");
 }
 
 TEST_F(BuiltInInterpreterTest, SortSortsWorkFileLinesByListedName) {
@@ -204,16 +203,18 @@ TEST_F(BuiltInInterpreterTest, SortLineEnds) {
   };
   const Case cases[] = {
       {"", ""},
-      {"B\r\nA", "A\r\nB\r\n"},                   // last line without line end
-      {"B\nA\r\n", "A\r\nB\r\n"},                 // a lone LF ends a line too
-      {"B\r\nA\r\n\x1a" "C\r\n", "A\r\nB\r\n"},   // byte 26 ends the input
-      {"B\rX\r\nA\r\n", "A\r\nB\rX\r\n"},         // a lone CR is a byte of the line
+      {"B\r\nA", "A\r\nB\r\n"},               // last line without line end
+      {"B\nA\r\n", "A\r\nB\r\n"},             // a lone LF ends a line too
+      {"B\r\nA\r\n\032C\r\n", "A\r\nB\r\n"},  // byte 26 ends the input
+      {"B\rX\r\nA\r\n", "A\r\nB\rX\r\n"},     // a lone CR is a byte of the line
   };
-  for (const Case& c : cases) EXPECT_EQ(Sorted(c.input), c.sorted) << testing::PrintToString(c.input);
+  for (const Case& c : cases)
+    EXPECT_EQ(Sorted(c.input), c.sorted) << testing::PrintToString(c.input);
 }
 
 TEST_F(BuiltInInterpreterTest, SortRedirectionsAreFoundInAnySpelling) {
-  for (std::string command : {"sort <in >out", "SORT<in>out", "Sort > out < in", "sort\t>out <in"}) {
+  for (std::string command :
+       {"sort <in >out", "SORT<in>out", "Sort > out < in", "sort\t>out <in"}) {
     FakeFileSystem fs;
     fs.Put("in", "b\r\na\r\n");
     BuiltInInterpreter(fs).Run(command);

@@ -59,7 +59,7 @@ bool SortsBefore(const Line& a, const Line& b) {
 }
 
 std::string_view BeforeEndOfFileMark(std::string_view text) {
-  return text.substr(0, std::min(text.find(kEndOfFileMark), text.size()));
+  return text.substr(0, text.find(kEndOfFileMark));
 }
 
 std::vector<Line> SplitLines(std::string_view text) {
@@ -83,7 +83,9 @@ std::vector<Line> SplitLines(std::string_view text) {
 std::string SortLines(std::string_view text) {
   text = BeforeEndOfFileMark(text);
   std::vector<Line> lines = SplitLines(text);
-  std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return SortsBefore(a, b); });
+  // A lambda, not the function's address, so that the comparison is inlined.
+  std::sort(lines.begin(), lines.end(),
+            [](const Line& a, const Line& b) { return SortsBefore(a, b); });
 
   std::string sorted;
   sorted.reserve(text.size() + lines.size() * kLineEnd.size());

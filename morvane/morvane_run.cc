@@ -118,19 +118,16 @@ void CityUpdate::ApplyEntry(const SessionEntry& entry, NameIndex& index) {
   ChangeCity(record, name, city);
 }
 
-// Rewrites the record with only its city changed; the change is logged and
-// counted once the record write has succeeded.
+// Rewrites the record with only its city changed: the name field gets the
+// entry name, which equals it, and the middle and tail fields keep the bytes
+// just read. The change is logged and counted once the write has succeeded.
 void CityUpdate::ChangeCity(std::int32_t record, const std::string& name,
                             const std::string& city) {
   files_.RecordRead(kUserFileNumber, record);
   const std::string name_field = files_.Field(kUserFileNumber, kNameField);
-  const std::string middle = files_.Field(kUserFileNumber, kMiddleField);
   const std::string old_city = files_.Field(kUserFileNumber, kCityField);
-  const std::string tail = files_.Field(kUserFileNumber, kTailField);
   files_.AssignField(kUserFileNumber, kNameField, name);
-  files_.AssignField(kUserFileNumber, kMiddleField, middle);
   files_.AssignField(kUserFileNumber, kCityField, city);
-  files_.AssignField(kUserFileNumber, kTailField, tail);
   files_.RecordWrite(kUserFileNumber, record);
   WriteLogLine(files_, kLogFileNumber, ChangeEntry(name_field, old_city, city));
   changed_count_ += 1;

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 namespace bbs {
 class Files;
@@ -18,22 +19,29 @@ namespace bbs::morvane {
 
 class NameIndex {
  public:
-  // `number` is the user file, open for random access with its field map
-  // laid (field 0 is the name field).
+  // `number` is the user file, open for random access with records of at
+  // least 31 bytes.
   NameIndex(Files& files, int number, std::int32_t whole_records);
 
-  // The record number, or 0 when no record holds the name. The first call
-  // reads records 1 to whole_records, raising what a record read raises.
-  std::int32_t FirstRecordWith(const std::string& name);
+  // The record number, or 0 when no record holds the name (always 0 for a
+  // name that is not 31 bytes long). The first call reads records 1 to
+  // whole_records, raising what a record read raises.
+  std::int32_t FirstRecordWith(std::string_view name);
 
  private:
   void Build();
+  // The slot holding the record of `name`, or the empty slot where it goes.
+  std::size_t SlotOf(std::string_view name) const;
+  std::string_view NameOf(std::int32_t record) const;
 
   Files& files_;
   int number_;
   std::int32_t whole_records_;
   bool built_ = false;
-  std::unordered_map<std::string, std::int32_t> first_record_;
+  // The name fields of records 1, 2, ... back to back.
+  std::string names_;
+  // Open addressing with linear probing: a record number, 0 for empty.
+  std::vector<std::int32_t> slots_;
 };
 
 }  // namespace bbs::morvane

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -237,15 +236,12 @@ TEST_F(MorvaneTest, FailedRewriteIsNotLoggedAsAChange) {
 
   RunOptions options;
   options.as_nobody = true;
-  options.frozen_time.clear();  // the preload cannot follow the change of user
   const RunResult result = RunProgram("morvane", dir_.path(), options);
 
   EXPECT_EQ(1, result.exit_status);
-  const std::regex expected_log(
-      "     No name match found for MARY EXAMPLE\r\n"
-      "Untrapped error number 75 encountered on \\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d\r\n"
-      " \r\n");
-  EXPECT_TRUE(std::regex_match(Log(), expected_log)) << Log();
+  EXPECT_EQ(Lines({"     No name match found for MARY EXAMPLE",
+                   "Untrapped error number 75 encountered on 12-20-1989 at 10:15:07", " "}),
+            Log());
   EXPECT_EQ(users, dir_.Read(kUserFile));
   EXPECT_TRUE(dir_.Exists("morvane.dat"));
   EXPECT_EQ(

@@ -121,8 +121,7 @@ void CityUpdate::ApplyEntry(const SessionEntry& entry, NameIndex& index) {
 // Rewrites the record with only its city changed: the name field gets the
 // entry name, which equals it, and the middle and tail fields keep the bytes
 // just read. The change is logged and counted once the write has succeeded.
-void CityUpdate::ChangeCity(std::int32_t record, const std::string& name,
-                            const std::string& city) {
+void CityUpdate::ChangeCity(std::int32_t record, const std::string& name, const std::string& city) {
   files_.RecordRead(kUserFileNumber, record);
   const std::string name_field = files_.Field(kUserFileNumber, kNameField);
   const std::string old_city = files_.Field(kUserFileNumber, kCityField);

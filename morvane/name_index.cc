@@ -39,7 +39,7 @@ void NameIndex::Build() {
 
 std::size_t NameIndex::SlotOf(std::string_view name) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = std::hash<std::string_view>{}(name) & mask;
+  std::size_t slot = std::hash<std::string_view>{}(name)&mask;
   while (slots_[slot] != 0 && NameOf(slots_[slot]) != name) slot = (slot + 1) & mask;
   return slot;
 }

@@ -24,9 +24,9 @@ std::string Padded(std::string text, std::size_t width) {
 }
 
 TEST(ChangeEntryTest, ShowsStoredNameAndOldCityAndNewCityRightTrimmed) {
-  EXPECT_EQ("     JOHN SAMPLE's city changed from NORTHWICK to GREENVALE",
-            ChangeEntry(Padded("JOHN SAMPLE", 31), Padded("NORTHWICK", 24),
-                        Padded("GREENVALE", 24)));
+  EXPECT_EQ(
+      "     JOHN SAMPLE's city changed from NORTHWICK to GREENVALE",
+      ChangeEntry(Padded("JOHN SAMPLE", 31), Padded("NORTHWICK", 24), Padded("GREENVALE", 24)));
   // Only blanks are trimmed; a new city over 24 characters is shown whole.
   EXPECT_EQ("      A\t's city changed from \t to A CITY NAME THAT IS FAR TOO LONG",
             ChangeEntry(Padded(" A\t", 31), Padded("\t", 24), "A CITY NAME THAT IS FAR TOO LONG"));
@@ -36,7 +36,9 @@ TEST(ChangeEntryTest, EndOfFileMarkFromTheUserFileIsWrittenAsBlank) {
   EXPECT_EQ("     JOHN SAMPLE's city changed from NORTH WICK  to GREENVALE",
             ChangeEntry(Padded("JOHN SAMPLE", 31), Padded("NORTH\x1aWICK\x1a", 24),
                         Padded("GREENVALE", 24)));
-  EXPECT_EQ("     A B's city changed from  to X", ChangeEntry("A\x1a" "B", "", "X"));
+  EXPECT_EQ("     A B's city changed from  to X", ChangeEntry("A\x1a"
+                                                              "B",
+                                                              "", "X"));
 }
 
 TEST(NotFoundEntryTest, ShowsNormalisedNameRightTrimmed) {

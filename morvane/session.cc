@@ -29,9 +29,7 @@ SessionEntry ReadSessionEntry(Files& files, int number) {
   return entry;
 }
 
-std::string NormalisedName(std::string_view name) {
-  return UpperCase(PaddedTo(name, kNameWidth));
-}
+std::string NormalisedName(std::string_view name) { return UpperCase(PaddedTo(name, kNameWidth)); }
 
 std::string NormalisedCity(std::string_view city, std::string_view default_city) {
   const std::string_view chosen = city == "*" ? default_city : city;

@@ -1,8 +1,7 @@
 // The city updater run as a program in a scratch directory, its files
 // compared byte for byte.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -58,10 +57,8 @@ TEST_F(MorvaneTest, LogOfAChangeANotFoundAndAMissingSessionFile) {
 
   EXPECT_EQ(Lines({"     JOHN SAMPLE's city changed from NORTHWICK to GREENVALE",
                    "     No name match found for MARY EXAMPLE",
-                   " 1 city entries changed and 1 were not located on 12-20-1989 at 02:01:37",
-                   " ",
-                   "Session data file (MORVANE.DAT) not found on 12-21-1989 at 02:00:04",
-                   " "}),
+                   " 1 city entries changed and 1 were not located on 12-20-1989 at 02:01:37", " ",
+                   "Session data file (MORVANE.DAT) not found on 12-21-1989 at 02:00:04", " "}),
             Log());
   EXPECT_EQ(WithCity(users, "GREENVALE"), dir_.Read(kUserFile));
 }
@@ -83,23 +80,23 @@ TEST_F(MorvaneTest, ChangesOnlyTheCityOfTheFirstMatchingRecord) {
   for (const std::string& record : records) users += record;
   dir_.Write(kUserFile, users + short_record);
   dir_.Write("morvane.prm", Lines({std::string(kUserFile) + ",\"  default city \""}));
-  dir_.Write("morvane.dat", Lines({"john Sample,Greenvale", name31 + ",*",
-                                   "abcdefghijklmnopqrstuvwxyzabcdeF,Lost", "carol white,Eastby",
-                                   "JOHN SAMPLE,a city name that is far too long",
-                                   "  alice brown  ,  Southby  "}));
+  dir_.Write("morvane.dat",
+             Lines({"john Sample,Greenvale", name31 + ",*", "abcdefghijklmnopqrstuvwxyzabcdeF,Lost",
+                    "carol white,Eastby", "JOHN SAMPLE,a city name that is far too long",
+                    "  alice brown  ,  Southby  "}));
 
   const RunResult result = Run();
   ASSERT_EQ(0, result.exit_status) << result.err;
 
-  EXPECT_EQ(Lines({"     JOHN SAMPLE's city changed from NORTHWICK to GREENVALE",
-                   "     ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE's city changed from X to   DEFAULT CITY",
-                   "     No name match found for ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF",
-                   "     No name match found for CAROL WHITE",
-                   "     JOHN SAMPLE's city changed from GREENVALE to A CITY NAME THAT IS FAR TOO LONG",
-                   "     ALICE BROWN's city changed from OLDTOWN to SOUTHBY",
-                   " 4 city entries changed and 2 were not located on 12-20-1989 at 10:15:07",
-                   " "}),
-            Log());
+  EXPECT_EQ(
+      Lines({"     JOHN SAMPLE's city changed from NORTHWICK to GREENVALE",
+             "     ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE's city changed from X to   DEFAULT CITY",
+             "     No name match found for ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF",
+             "     No name match found for CAROL WHITE",
+             "     JOHN SAMPLE's city changed from GREENVALE to A CITY NAME THAT IS FAR TOO LONG",
+             "     ALICE BROWN's city changed from OLDTOWN to SOUTHBY",
+             " 4 city entries changed and 2 were not located on 12-20-1989 at 10:15:07", " "}),
+      Log());
   EXPECT_EQ(WithCity(records[0], "SOUTHBY") + records[1] +
                 WithCity(records[2], "A CITY NAME THAT IS FAR ") +
                 WithCity(records[3], "  DEFAULT CITY") + records[4] + short_record,
@@ -117,11 +114,11 @@ TEST_F(MorvaneTest, MissingUserFileIsCreatedEmptyAndEveryEntryIsNotFound) {
   EXPECT_EQ("", result.err);
   EXPECT_EQ("", dir_.Read(kUserFile));
   EXPECT_FALSE(dir_.Exists("morvane.dat"));
-  EXPECT_EQ(Lines({"     No name match found for JOHN SAMPLE",
-                   "     No name match found for MARY EXAMPLE",
-                   " 0 city entries changed and 2 were not located on 12-20-1989 at 10:15:07",
-                   " "}),
-            Log());
+  EXPECT_EQ(
+      Lines({"     No name match found for JOHN SAMPLE",
+             "     No name match found for MARY EXAMPLE",
+             " 0 city entries changed and 2 were not located on 12-20-1989 at 10:15:07", " "}),
+      Log());
 }
 
 TEST_F(MorvaneTest, MissingParameterFileIsLoggedAndNothingElseIsTouched) {
@@ -165,7 +162,9 @@ TEST_F(MorvaneTest, SessionFileEndings) {
   const Case cases[] = {
       {"john sample,Greenvale\r\n", {change, summary, " "}},
       {"john sample,Greenvale", {change, summary, " "}},
-      {"john sample,Greenvale\r\n\x1a" "ignored,Town\r\n", {change, summary, " "}},
+      {"john sample,Greenvale\r\n\x1a"
+       "ignored,Town\r\n",
+       {change, summary, " "}},
       {"", {error62, " "}},
       {"\x1a", {error62, " "}},
       {"john sample,Greenvale\r\n\r\n", {change, error62, " "}},
@@ -203,10 +202,10 @@ TEST_F(MorvaneTest, AppendingReplacesTheEndOfFileMarkOfTheLog) {
 
   ASSERT_EQ(0, Run().exit_status);
 
-  EXPECT_EQ(Lines({"earlier line", "     No name match found for NOBODY HERE",
-                   " 0 city entries changed and 1 were not located on 12-20-1989 at 10:15:07",
-                   " "}),
-            Log());
+  EXPECT_EQ(
+      Lines({"earlier line", "     No name match found for NOBODY HERE",
+             " 0 city entries changed and 1 were not located on 12-20-1989 at 10:15:07", " "}),
+      Log());
 }
 
 TEST_F(MorvaneTest, EndOfFileMarkInTheUserFileNeverReachesTheLog) {
@@ -216,11 +215,11 @@ TEST_F(MorvaneTest, EndOfFileMarkInTheUserFileNeverReachesTheLog) {
 
   ASSERT_EQ(0, Run().exit_status);
 
-  EXPECT_EQ(Lines({"     JOHN SAMPLE's city changed from NORTH WICK to GREENVALE",
-                   "     JOHN SAMPLE's city changed from GREENVALE to EASTBY",
-                   " 2 city entries changed and 0 were not located on 12-20-1989 at 10:15:07",
-                   " "}),
-            Log());
+  EXPECT_EQ(
+      Lines({"     JOHN SAMPLE's city changed from NORTH WICK to GREENVALE",
+             "     JOHN SAMPLE's city changed from GREENVALE to EASTBY",
+             " 2 city entries changed and 0 were not located on 12-20-1989 at 10:15:07", " "}),
+      Log());
   EXPECT_EQ(std::string::npos, Log().find('\x1a'));
   EXPECT_EQ(WithCity(users, "EASTBY"), dir_.Read(kUserFile));
 }
@@ -244,9 +243,8 @@ TEST_F(MorvaneTest, FailedRewriteIsNotLoggedAsAChange) {
             Log());
   EXPECT_EQ(users, dir_.Read(kUserFile));
   EXPECT_TRUE(dir_.Exists("morvane.dat"));
-  EXPECT_EQ(
-      "morvane: untrapped error 75 (Path/File access error) on USERS - see MORVANE.LOG\n",
-      result.err);
+  EXPECT_EQ("morvane: untrapped error 75 (Path/File access error) on USERS - see MORVANE.LOG\n",
+            result.err);
 }
 
 // The trap cannot write its entry: the fatal error report ends the run.

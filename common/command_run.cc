@@ -31,7 +31,7 @@ constexpr std::size_t kMaxCommandText = 124;
 // short by a signal is repeated while the child still exists.
 void WaitFor(pid_t child) {
   int status = 0;
-  while (waitpid(child, &status, 0) == -1 && kill(child, 0) == 0) {
+  while (child > 0 && waitpid(child, &status, 0) == -1 && kill(child, 0) == 0) {
   }
 }
 

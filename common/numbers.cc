@@ -61,8 +61,22 @@ Significant SignificantDigits(double magnitude) {
   return rounded;
 }
 
+// Whole numbers below 10^7 have at most 7 digits and no trailing zeros to
+// drop: the rule renders them as their plain digits.
+constexpr double kPlainWholeLimit = 1e7;
+
+// The decimal digits of a whole number (its sign included).
+std::string WholeText(std::int64_t whole) {
+  char digits[24];
+  auto written = std::to_chars(digits, digits + sizeof digits, whole);
+  return std::string(digits, written.ptr);
+}
+
 // The number-rendering rule without the sign place and the trailing blank.
 std::string MagnitudeText(double magnitude) {
+  if (magnitude < kPlainWholeLimit && magnitude == std::floor(magnitude)) {
+    return WholeText(static_cast<std::int64_t>(magnitude));
+  }
   if (!std::isfinite(magnitude)) RaiseOverflow();
   auto [digits, e] = SignificantDigits(magnitude);
   int n = static_cast<int>(digits.size());
@@ -178,11 +192,19 @@ std::string BareNumberText(float value) {
   return (value < 0 ? "-" : "") + MagnitudeText(std::fabs(value));
 }
 
+// Beyond this the counter's digits come from the general formatting.
+constexpr double kCounterWholeLimit = 1e15;
+
 std::string CounterText(float value) {
   double whole = std::round(static_cast<double>(value)) + 0.0;  // + 0.0 turns -0 into 0
-  char digits[64];
-  std::snprintf(digits, sizeof digits, "%.0f", whole);
-  std::string text = digits;
+  std::string text;
+  if (std::fabs(whole) < kCounterWholeLimit) {
+    text = WholeText(static_cast<std::int64_t>(whole));
+  } else {
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.0f", whole);
+    text = digits;
+  }
   if (text.size() <= 4) return std::string(4 - text.size(), ' ') + text;
   return "%" + text;
 }

@@ -35,6 +35,25 @@ TEST(NumberTextTest, RendersTheRuleTable) {
   for (const Case& c : cases) EXPECT_EQ(c.text, NumberText(c.value)) << c.value;
 }
 
+// Whole numbers of up to 7 digits are their plain digits; from 10^7 on the
+// exponent form takes over.
+TEST(NumberTextTest, WholeNumbersUpToSevenDigitsArePlainDigits) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, " 1 "},
+      {10, " 10 "},
+      {9999999, " 9999999 "},
+      {-9999999, "-9999999 "},
+      {1e7f, " 1E+07 "},
+      {16777216, " 1.677722E+07 "},
+      {-1e7f, "-1E+07 "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, NumberText(c.value)) << c.value;
+}
+
 TEST(NumberTextTest, RendersIntegersAtTheLimits) {
   EXPECT_EQ("-32768 ", NumberText(std::int16_t{-32768}));
   EXPECT_EQ(" 32767 ", NumberText(std::int16_t{32767}));
@@ -92,6 +111,9 @@ TEST(CounterTextTest, RightAlignsInFourPlacesOrWritesPercentAndTheText) {
       {12345, "%12345"},
       {-12345678, "%-12345678"},
       {123456789.0f, "%123456792"},
+      {999999986991104.0f, "%999999986991104"},
+      {1e16f, "%10000000272564224"},
+      {-1e16f, "%-10000000272564224"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, CounterText(c.value)) << c.value;
 }

@@ -1,0 +1,252 @@
+// Faults of the files and the disk, end to end: each run must end by one of
+// its ends (status 1 for the error trap, 2 for the fatal error report) and
+// leave the files it was not asked to change as they were. File modes bind
+// only an unprivileged user, so those cases run the programs as nobody.
+// (The city updater on a user file it may only read is in morvane_test.cc.)
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_program.h"
+#include "tests/e2e/user_records.h"
+
+namespace bbs::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kNobodyNeeded[] = "needs root and setpriv to run as the user nobody";
+const std::string kDefaultParameters =
+    "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
+
+std::string Board() {
+  return MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS") +
+         MakeRecord("TOM BAKER", 20, "BRACKWATER, OR");
+}
+
+std::string ParametersNaming(const std::string& bulletin) {
+  return "USERS\r\n" + bulletin + "\r\nBBS User's Directory\r\n5\r\n10\r\n";
+}
+
+// Runs as nobody cannot take the clock preload, so their date and time are
+// the real ones: this turns every date and time text into a fixed one.
+std::string WithClockMasked(const std::string& log) {
+  static const std::regex date_at_time("\\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d");
+  return std::regex_replace(log, date_at_time, "12-20-1989 at 10:15:07");
+}
+
+std::string KindThree(const std::string& bulletin) {
+  return bulletin + " created with 2 active users on 12-20-1989 at 10:15:07\r\n"
+         "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n";
+}
+
+std::string KindFour(int error_number) {
+  return "!! .. OTHER ERROR, " + std::to_string(error_number) +
+         " - occurred on 12-20-1989 at 10:15:07\r\n";
+}
+
+std::vector<std::string> SortedFileNames(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void SetMode(const fs::path& path, mode_t mode) { ASSERT_EQ(0, chmod(path.c_str(), mode)) << path; }
+
+class FaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  }
+
+  // Gives the owner every right again, whoever is to remove the directory.
+  void TearDown() override {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(dir_.path(), ignored)) {
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+  }
+
+  RunResult Run(const std::string& program, const fs::path& directory, bool as_nobody) {
+    RunOptions options;
+    options.as_nobody = as_nobody;
+    if (as_nobody) options.frozen_time.clear();
+    return RunProgram(program, directory, options);
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_F(FaultsTest, UnreadableParameterFileIsTrappedAndNotReplaced) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << kNobodyNeeded;
+  const std::string parameters = ParametersNaming("BULLET7");
+  dir_.Write("tov.prm", parameters);
+  dir_.Write("USERS", Board());
+  SetMode(dir_ / "tov.prm", 0);
+
+  const RunResult result = Run("tov", dir_.path(), true);
+
+  // A refused access to an input file is error 75, not the 53 that would
+  // have the defaults written over it.
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_EQ("tov: error 75: Path/File access error\n", result.err);
+  EXPECT_EQ(KindFour(75), WithClockMasked(dir_.Read("tov.log")));
+  EXPECT_EQ(parameters, dir_.Read("tov.prm"));
+  struct stat status {};
+  ASSERT_EQ(0, stat((dir_ / "tov.prm").c_str(), &status));
+  EXPECT_EQ(0u, status.st_mode & 07777);
+  EXPECT_EQ(Board(), dir_.Read("USERS"));
+  EXPECT_FALSE(dir_.Exists("tmpuser"));
+}
+
+// The kind 3 entry cannot be written; the trap then fails on the log too.
+TEST_F(FaultsTest, UnwritableLogEndsWithTheFatalErrorReport) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << kNobodyNeeded;
+  struct Case {
+    const char* what;
+    bool directory_read_only;
+    std::vector<std::string> files_after;
+  };
+  const Case cases[] = {
+      // The work files are the run's own, written before the log entry.
+      {"read-only log", false, {"USERS", "tmpuser", "tmpuser2", "tov.log", "tov.prm"}},
+      // The work file cannot be created: error 75, then the log fails.
+      {"read-only log in a read-only directory", true, {"USERS", "tov.log", "tov.prm"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir board;
+    const std::string log = "BULLET7 created with 9 active users on 12-19-1989 at 02:00:00\r\n";
+    board.Write("tov.prm", kDefaultParameters);
+    board.Write("USERS", Board());
+    board.Write("tov.log", log);
+    SetMode(board / "tov.log", 0444);
+    if (c.directory_read_only) SetMode(board.path(), 0555);
+
+    const RunResult result = Run("tov", board.path(), true);
+    SetMode(board.path(), 0777);
+
+    EXPECT_EQ(2, result.exit_status) << result.err;
+    EXPECT_NE(std::string::npos, result.err.find("Path/File access error in TOV (tov.log)\n"))
+        << result.err;
+    EXPECT_EQ(c.files_after, SortedFileNames(board.path()));
+    EXPECT_EQ(log, board.Read("tov.log"));
+    EXPECT_EQ(kDefaultParameters, board.Read("tov.prm"));
+    EXPECT_EQ(Board(), board.Read("USERS"));
+  }
+}
+
+// The bulletin cannot be opened or written: the kind 3 entry is already in
+// the log, the kind 4 entry follows it.
+TEST_F(FaultsTest, BulletinThatCannotBeWrittenLogsKindThreeThenKindFour) {
+  struct Case {
+    std::string bulletin;
+    int error_number;
+    std::string message;
+    bool as_nobody;  // the directory's mode must bind
+  };
+  const Case cases[] = {
+      {"missing/BULLET7", 76, "Path not found", false},
+      {"read-only/BULLET7", 75, "Path/File access error", true},
+      {"/dev/full", 61, "Disk full", false},
+  };
+  bool all_tried = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bulletin);
+    if (c.as_nobody && !CanRunAsNobody()) {
+      all_tried = false;
+      continue;
+    }
+    ScratchDir board;
+    board.Write("tov.prm", ParametersNaming(c.bulletin));
+    board.Write("USERS", Board());
+    fs::create_directory(board / "read-only");
+    SetMode(board / "read-only", 0555);
+
+    const RunResult result = Run("tov", board.path(), c.as_nobody);
+    SetMode(board / "read-only", 0777);
+
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_EQ("tov: error " + std::to_string(c.error_number) + ": " + c.message + "\n", result.err);
+    EXPECT_EQ(KindThree(c.bulletin) + KindFour(c.error_number),
+              WithClockMasked(board.Read("tov.log")));
+    EXPECT_TRUE(fs::is_empty(board / "read-only"));
+    EXPECT_EQ(Board(), board.Read("USERS"));
+  }
+  if (!all_tried) GTEST_SKIP() << "the read-only directory " << kNobodyNeeded;
+}
+
+// Far beyond the largest user file the lists can take: error 6 as soon as
+// the length is known, before a record is read or the work file written.
+TEST_F(FaultsTest, HugeUserFileEndsWithOverflowAtOnce) {
+  const std::uintmax_t sizes[] = {4'194'240, std::uintmax_t{8} << 30};
+  for (std::uintmax_t size : sizes) {
+    SCOPED_TRACE(size);
+    ScratchDir board;
+    board.Write("tov.prm", kDefaultParameters);
+    board.Write("USERS", "");
+    fs::resize_file(board / "USERS", size);  // sparse: no blocks behind it
+
+    RunOptions options;
+    const RunResult result = RunProgram("tov", board.path(), options);
+
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_EQ("tov: error 6: Overflow\n", result.err);
+    EXPECT_EQ(KindFour(6), board.Read("tov.log"));
+    EXPECT_EQ(size, fs::file_size(board / "USERS"));
+    EXPECT_FALSE(board.Exists("tmpuser"));
+  }
+}
+
+// A text value holds at most 32,767 bytes. A longer field or line is error
+// 14, out of string space, raised by the read that gathers it.
+TEST_F(FaultsTest, DISABLED_SessionFieldLongerThanATextIsOutOfStringSpace) {
+  const std::string users = MakeRecord("JOHN SAMPLE", 10, "NORTHWICK", 'j');
+  const std::string session =
+      "john sample,Greenvale\r\n" + std::string(40'000, 'x') + ",Eastby\r\n";
+  dir_.Write("morvane.prm", "USERS\r\nNorthwick\r\n");
+  dir_.Write("USERS", users);
+  dir_.Write("morvane.dat", session);
+
+  const RunResult result = RunProgram("morvane", dir_.path());
+
+  EXPECT_EQ(1, result.exit_status);
+  const std::string log = dir_.Read("morvane.log");
+  EXPECT_TRUE(log ==
+              "     JOHN SAMPLE's city changed from NORTHWICK to GREENVALE\r\n"
+              "Untrapped error number 14 encountered on 12-20-1989 at 10:15:07\r\n"
+              " \r\n")
+      << "the log, " << log.size() << " bytes, begins: " << log.substr(0, 200);
+  std::string changed = users;
+  changed.replace(kCityOffset, kCityWidth, "GREENVALE" + std::string(kCityWidth - 9, ' '));
+  EXPECT_EQ(changed, dir_.Read("USERS"));
+  ASSERT_TRUE(dir_.Exists("morvane.dat"));
+  EXPECT_TRUE(session == dir_.Read("morvane.dat"));
+}
+
+TEST_F(FaultsTest, DISABLED_TitleLongerThanATextIsOutOfStringSpace) {
+  const std::string parameters =
+      "USERS\r\nBULLET7\r\n" + std::string(40'000, 'T') + "\r\n5\r\n10\r\n";
+  dir_.Write("tov.prm", parameters);
+  dir_.Write("USERS", Board());
+
+  const RunResult result = RunProgram("tov", dir_.path());
+
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_EQ(KindFour(14), dir_.Read("tov.log"));
+  EXPECT_EQ(parameters, dir_.Read("tov.prm"));
+  EXPECT_FALSE(dir_.Exists("BULLET7"));
+}
+
+}  // namespace
+}  // namespace bbs::e2e

@@ -166,7 +166,10 @@ void Files::ColumnTab(int number, int column) {
 void Files::EndLine(int number) { WriterOf(number, Operation::kWrite).Write(kLineEnd); }
 
 void Files::WriteQuoted(int number, std::initializer_list<std::string_view> fields) {
-  WriterOf(number, Operation::kWrite).Write(QuotedLine(fields));
+  TextWriter& writer = WriterOf(number, Operation::kWrite);
+  line_.clear();
+  AppendQuotedLine(line_, std::span(fields.begin(), fields.size()));
+  writer.Write(line_);
 }
 
 std::string Files::ReadField(int number) {

@@ -83,6 +83,7 @@ class Files {
 
   FileSystem& file_system_;
   std::unique_ptr<OpenFile> open_[256];
+  std::string line_;  // reused by WriteQuoted
 };
 
 }  // namespace bbs

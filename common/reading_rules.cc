@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/numbers.h"
+#include "common/text.h"
 
 namespace bbs {
 namespace {
@@ -39,28 +40,87 @@ void FinishField(ByteSource& in) {
   if (byte == kReturn) ConsumeReturn(in);
 }
 
+// A set of byte values, tested by table lookup.
+class ByteSet {
+ public:
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (char byte : bytes) members_[static_cast<unsigned char>(byte)] = true;
+  }
+  // The position of the first member in `bytes`; npos when there is none.
+  std::size_t FindIn(std::string_view bytes) const {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (members_[static_cast<unsigned char>(bytes[i])]) return i;
+    }
+    return std::string_view::npos;
+  }
+
+ private:
+  bool members_[256] = {};
+};
+
+// The bytes where each rule stops its run of plain bytes.
+constexpr ByteSet kQuotedStops(std::string_view("\"\0", 2));
+constexpr ByteSet kUnquotedStops(std::string_view(",\r\n\0", 4));
+constexpr ByteSet kNumericStops(" ,\r\n");
+constexpr ByteSet kLineStops(std::string_view("\r\n\0", 3));
+
+// Adds bytes to a field or line; raises 5 when it would outgrow a text.
+void Gather(std::string& text, std::string_view bytes, const ByteSource& in) {
+  if (text.size() + bytes.size() > kMaxTextLength) {
+    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kRead, in.name());
+  }
+  text.append(bytes);
+}
+
+// Takes the run of plain bytes before the next stop byte into `text`. Returns
+// the stop byte, left unread, or kEnd when the source ends first.
+int GatherRun(ByteSource& in, const ByteSet& stops, std::string& text) {
+  for (std::string_view piece = in.Available(); !piece.empty(); piece = in.Available()) {
+    const std::size_t stop = stops.FindIn(piece);
+    Gather(text, piece.substr(0, stop), in);
+    if (stop != std::string_view::npos) {
+      in.Advance(stop);
+      return static_cast<unsigned char>(piece[stop]);
+    }
+    in.Advance(piece.size());
+  }
+  return ByteSource::kEnd;
+}
+
 std::string ReadQuotedField(ByteSource& in) {
   in.Skip();  // the opening quote
   std::string text;
-  for (int byte = in.Next(); byte != ByteSource::kEnd && byte != kQuote; byte = in.Next()) {
-    if (byte != kNul) text.push_back(static_cast<char>(byte));
+  int byte = GatherRun(in, kQuotedStops, text);
+  while (byte == kNul) {
+    in.Skip();
+    byte = GatherRun(in, kQuotedStops, text);
   }
+  if (byte == kQuote) in.Skip();
   FinishField(in);
   return text;
 }
 
 // Leading blanks and tabs, trailing blanks only.
-std::string TrimUnquoted(const std::string& text) {
+void TrimUnquoted(std::string& text) {
   std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
+  if (first == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  text.erase(0, first);
 }
 
+// A line feed seen since the last plain byte: a carriage return after it is
+// dropped instead of ending the field or line.
 std::string ReadUnquotedField(ByteSource& in) {
   std::string text;
   bool after_line_feed = false;
-  for (int byte = in.Peek(); byte != ByteSource::kEnd; byte = in.Peek()) {
+  for (;;) {
+    const std::size_t before = text.size();
+    const int byte = GatherRun(in, kUnquotedStops, text);
+    if (text.size() != before) after_line_feed = false;
+    if (byte == ByteSource::kEnd) break;
     if (byte == kComma) {
       in.Skip();
       break;
@@ -69,11 +129,11 @@ std::string ReadUnquotedField(ByteSource& in) {
       ConsumeReturn(in);
       break;
     }
-    in.Skip();
+    in.Skip();  // dropped: a line feed, a carriage return after one, a NUL
     after_line_feed = byte == kLineFeed;
-    if (byte != kLineFeed && byte != kReturn && byte != kNul) text.push_back(static_cast<char>(byte));
   }
-  return TrimUnquoted(text);
+  TrimUnquoted(text);
+  return text;
 }
 
 }  // namespace
@@ -99,15 +159,20 @@ std::string ReadField(ByteSource& in) {
   return in.Peek() == kQuote ? ReadQuotedField(in) : ReadUnquotedField(in);
 }
 
+// Line feeds are dropped; a carriage return after one is kept in the field.
 float ReadNumericField(ByteSource& in) {
   SkipBlanksBeforeField(in);
   std::string text;
   bool after_line_feed = false;
-  for (int byte = in.Peek(); byte != ByteSource::kEnd; byte = in.Peek()) {
-    if (byte == kBlank || byte == kComma || (byte == kReturn && !after_line_feed)) break;
+  for (;;) {
+    const std::size_t before = text.size();
+    const int byte = GatherRun(in, kNumericStops, text);
+    if (text.size() != before) after_line_feed = false;
+    if (byte == ByteSource::kEnd || byte == kBlank || byte == kComma) break;
+    if (byte == kReturn && !after_line_feed) break;
     in.Skip();
+    if (byte == kReturn) Gather(text, "\r", in);
     after_line_feed = byte == kLineFeed;
-    if (byte != kLineFeed) text.push_back(static_cast<char>(byte));
   }
   FinishField(in);
   return ToSingle(NumericValue(text));
@@ -117,28 +182,39 @@ std::string ReadLine(ByteSource& in) {
   if (in.AtEnd()) Raise(ErrorNumber::kInputPastEndOfFile, Operation::kRead, in.name());
   std::string line;
   bool after_line_feed = false;
-  for (int byte = in.Peek(); byte != ByteSource::kEnd; byte = in.Peek()) {
+  for (;;) {
+    const std::size_t before = line.size();
+    const int byte = GatherRun(in, kLineStops, line);
+    if (line.size() != before) after_line_feed = false;
+    if (byte == ByteSource::kEnd) break;
     if (byte == kReturn && !after_line_feed) {
       ConsumeReturn(in);
       break;
     }
-    in.Skip();
+    in.Skip();  // a NUL is dropped
+    if (byte == kLineFeed) Gather(line, "\n", in);
+    if (byte == kReturn) Gather(line, "\r", in);
     after_line_feed = byte == kLineFeed;
-    if (byte != kNul) line.push_back(static_cast<char>(byte));
   }
   return line;
 }
 
 std::string QuotedLine(std::span<const std::string_view> texts) {
   std::string line;
+  AppendQuotedLine(line, texts);
+  return line;
+}
+
+void AppendQuotedLine(std::string& line, std::span<const std::string_view> texts) {
+  bool first = true;
   for (std::string_view text : texts) {
-    if (!line.empty()) line.push_back(',');
+    if (!first) line.push_back(',');
+    first = false;
     line.push_back('"');
     line.append(text);
     line.push_back('"');
   }
   line.append(kLineEnd);
-  return line;
 }
 
 std::string QuotedLine(std::initializer_list<std::string_view> texts) {
@@ -151,10 +227,12 @@ std::uint8_t AdvanceColumn(std::uint8_t counter, std::string_view bytes) {
     counter = 0;
     from = last_return + 1;
   }
+  // Counted in a wide total, which the compiler can do many bytes at a time.
+  std::size_t counted = 0;
   for (std::size_t i = from; i < bytes.size(); ++i) {
-    if (static_cast<unsigned char>(bytes[i]) >= 32) ++counter;
+    counted += static_cast<unsigned char>(bytes[i]) >= 32 ? 1 : 0;
   }
-  return counter;
+  return static_cast<std::uint8_t>(counter + counted);
 }
 
 std::string ColumnTabText(int column, int counter, int modulus) {

@@ -41,6 +41,14 @@ class ByteSource {
   // The end-of-file test of a file open for input.
   bool AtEnd() { return Peek() == kEnd; }
 
+  // The bytes that can be taken at once: at least one unless the source is at
+  // its end, then none. Take them with Advance (at most the count given).
+  std::string_view Available() {
+    if (next_ == end_ && Underflow() == kEnd) return {};
+    return std::string_view(next_, static_cast<std::size_t>(end_ - next_));
+  }
+  void Advance(std::size_t count) { next_ += count; }
+
   // The file name the rules name when they raise; empty for a plain text.
   const std::string& name() const { return name_; }
 
@@ -68,6 +76,9 @@ class TextSource : public ByteSource {
   bool Refill() override { return false; }
 };
 
+// Fields and lines are texts: one that would grow past the longest text
+// (32,767 bytes) raises 5, as joining its pieces would.
+
 // Field-reading rule: one quoted or unquoted text field. Raises 62 when the
 // source ends before any byte other than blanks.
 std::string ReadField(ByteSource& in);
@@ -85,6 +96,8 @@ std::string ReadLine(ByteSource& in);
 //   QuotedLine({"SMITH, ANN", "SPRINGFIELD"}) == "\"SMITH, ANN\",\"SPRINGFIELD\"\r\n"
 std::string QuotedLine(std::span<const std::string_view> texts);
 std::string QuotedLine(std::initializer_list<std::string_view> texts);
+// The same line appended to `line`, so that a caller can reuse one buffer.
+void AppendQuotedLine(std::string& line, std::span<const std::string_view> texts);
 
 // Column counter: the counter after writing `bytes` (a carriage return resets
 // it, every byte from 32 up adds one, modulo 256).

@@ -154,6 +154,26 @@ TEST(ReadingRules, OnlyBlanksLeftIsTheEndForFields) {
   EXPECT_EQ("   ", ReadLine(line_in));
 }
 
+// A field or line is a text, so it holds at most 32,767 bytes; the bytes
+// that the rules drop do not count.
+TEST(ReadingRules, AFieldOrLineLongerThanATextRaisesIllegalFunctionCall) {
+  const std::string longest(32767, 'x');
+  const std::string too_long(32768, 'x');
+  for (std::size_t piece : {std::size_t{512}, std::size_t{100000}}) {
+    PiecewiseSource quoted("\"" + longest + "\0\0\",\""s + too_long + "\"", piece);
+    EXPECT_EQ(longest, ReadField(quoted));
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadField(quoted));
+    PiecewiseSource unquoted(longest + "\n\r\n,A" + too_long + "\r\n", piece);
+    EXPECT_EQ(longest, ReadField(unquoted));
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadField(unquoted));
+    PiecewiseSource lines(longest + "\r\n" + too_long + "\r\n", piece);
+    EXPECT_EQ(longest, ReadLine(lines));
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadLine(lines));
+    PiecewiseSource number(std::string(32768, '0'), piece);
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadNumericField(number));
+  }
+}
+
 TEST(EndOfFileTest, LooksAheadWithoutConsuming) {
   TextSource in("AB\r\n");
   EXPECT_FALSE(in.AtEnd());

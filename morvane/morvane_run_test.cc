@@ -132,6 +132,12 @@ TEST(MorvaneRunTrapTest, TrappedFailures) {
        [](TestPlatform& t) { t.interpreter.fail_with = ErrorNumber::kOutOfMemory; },
        ExitStatus::kTrapped,
        change + "Untrapped error number 7 encountered on 12-20-1989 at 02:01:37\r\n \r\n"},
+      {"session field longer than a text",
+       [](TestPlatform& t) {
+         t.fs.Put("morvane.dat", "ann,X\r\n" + std::string(100'000, 'x') + ",Y\r\n");
+       },
+       ExitStatus::kTrapped,
+       change + "Untrapped error number 5 encountered on 12-20-1989 at 02:01:37\r\n \r\n"},
       {"log that cannot be opened, then again in the trap",
        [](TestPlatform& t) {
          t.fs.FailNext("morvane.log", Operation::kOpenAppend, EACCES);

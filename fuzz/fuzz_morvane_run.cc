@@ -113,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool user_file_written = IsPlainName(setup.user_file) && setup.user_file != "morvane.prm" &&
                                  !(setup.session_file && setup.user_file == "morvane.dat");
   if (!user_file_written) setup.user_bytes.clear();
-  if (!setup.user_bytes.empty()) WriteFile(setup.user_file, setup.user_bytes);
+  if (!setup.user_bytes.empty() && !TryWriteFile(setup.user_file, setup.user_bytes)) {
+    setup.user_bytes.clear();  // a name the system refuses: the run meets it missing
+  }
 
   FuzzPlatform platform;
   const bbs::ExitStatus status = bbs::morvane::Run(platform.platform());

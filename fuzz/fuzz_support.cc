@@ -18,8 +18,21 @@ namespace fs = std::filesystem;
 
 constexpr std::uint16_t kMissingFile = 0xFFFF;
 
+namespace {
+
+// Where the fuzzer was started: a finding is reported from there, so that
+// the fuzzer's relative paths still lead where they should.
+fs::path& StartDirectory() {
+  static fs::path start = fs::current_path();
+  return start;
+}
+
+}  // namespace
+
 void Require(bool condition, std::string_view message) {
   if (condition) return;
+  std::error_code ignored;
+  fs::current_path(StartDirectory(), ignored);
   // The sanitizer's report channel still reaches the operator when the
   // fuzzer runs with standard error closed (-close_fd_mask=2).
   const std::string text = "invariant broken: " + std::string(message);
@@ -58,6 +71,7 @@ FuzzPlatform::FuzzPlatform()
       platform_{file_system_, clock_, console_, interpreter_} {}
 
 ScratchDirectory::ScratchDirectory() : previous_(fs::current_path()) {
+  StartDirectory();
   std::string pattern = (ScratchRoot() / "bbs-fuzz-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
@@ -70,10 +84,14 @@ ScratchDirectory::~ScratchDirectory() {
   fs::remove_all(path_, ignored);
 }
 
-void WriteFile(const std::string& name, std::string_view bytes) {
+bool TryWriteFile(const std::string& name, std::string_view bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  Require(static_cast<bool>(out), "the harness could not write " + name);
+  return static_cast<bool>(out);
+}
+
+void WriteFile(const std::string& name, std::string_view bytes) {
+  Require(TryWriteFile(name, bytes), "the harness could not write " + name);
 }
 
 std::optional<std::string> ReadFile(const std::string& name) {

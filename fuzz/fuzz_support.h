@@ -70,8 +70,10 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
-// Files of the working directory.
+// Files of the working directory. TryWriteFile tells whether the system
+// took the name (a bare name may still be too long for it).
 void WriteFile(const std::string& name, std::string_view bytes);
+bool TryWriteFile(const std::string& name, std::string_view bytes);
 // The content, or nothing when the file does not exist.
 std::optional<std::string> ReadFile(const std::string& name);
 std::vector<std::string> FileNames();

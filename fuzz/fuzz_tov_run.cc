@@ -200,9 +200,11 @@ void CheckRun(const Setup& setup, ExitStatus status) {
   }
   Require(last.find("low security user(s) ignored") != std::string::npos,
           "a normal end without its kind 3 entry");
+  Require(!ReadFile("tmpuser") && !ReadFile("tmpuser2"), "a complete run left its work files");
+  // A bulletin named after a work file is deleted with the work files.
+  if (setup.bulletin_file == "tmpuser" || setup.bulletin_file == "tmpuser2") return;
   const std::optional<std::string> bulletin = ReadFile(setup.bulletin_file);
   Require(bulletin.has_value(), "a complete run left no bulletin");
-  Require(!ReadFile("tmpuser") && !ReadFile("tmpuser2"), "a complete run left its work files");
   const bool title_fits = setup.title.size() <= 77 &&
                           std::none_of(setup.title.begin(), setup.title.end(), [](char c) {
                             return IsControlByte(static_cast<unsigned char>(c));
@@ -227,7 +229,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool user_file_written =
       setup.names_read && IsPlainName(setup.user_file) && setup.user_file != "tov.prm";
   if (!user_file_written) setup.user_bytes.clear();
-  if (!setup.user_bytes.empty()) WriteFile(setup.user_file, setup.user_bytes);
+  if (!setup.user_bytes.empty() && !TryWriteFile(setup.user_file, setup.user_bytes)) {
+    setup.user_bytes.clear();  // a name the system refuses: the run meets it missing
+  }
 
   FuzzPlatform platform;
   const bbs::ExitStatus status = bbs::tov::Run(platform.platform(), "");

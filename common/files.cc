@@ -160,7 +160,9 @@ void Files::WriteNumber(int number, float value) {
 
 void Files::ColumnTab(int number, int column) {
   TextWriter& writer = WriterOf(number, Operation::kWrite);
-  writer.Write(ColumnTabText(column, writer.column(), kFileColumnModulus));
+  const ColumnTabMove move = PlanColumnTab(column, writer.column(), kFileColumnModulus);
+  if (move.line_end) writer.Write(kLineEnd);
+  writer.WriteBlanks(static_cast<std::size_t>(move.blanks));
 }
 
 void Files::EndLine(int number) { WriterOf(number, Operation::kWrite).Write(kLineEnd); }
@@ -174,6 +176,10 @@ void Files::WriteQuoted(int number, std::initializer_list<std::string_view> fiel
 
 std::string Files::ReadField(int number) {
   return bbs::ReadField(ReaderOf(number, Operation::kRead));
+}
+
+void Files::ReadField(int number, std::string& text) {
+  bbs::ReadFieldInto(ReaderOf(number, Operation::kRead), text);
 }
 
 float Files::ReadNumericField(int number) {

@@ -49,6 +49,8 @@ class Files {
 
   // Text input (input files).
   std::string ReadField(int number);
+  // The same into `text`, reusing its room.
+  void ReadField(int number, std::string& text);
   float ReadNumericField(int number);
   std::string ReadLine(int number);
   bool AtEnd(int number);

@@ -87,9 +87,8 @@ int GatherRun(ByteSource& in, const ByteSet& stops, std::string& text) {
   return ByteSource::kEnd;
 }
 
-std::string ReadQuotedField(ByteSource& in) {
+void ReadQuotedField(ByteSource& in, std::string& text) {
   in.Skip();  // the opening quote
-  std::string text;
   int byte = GatherRun(in, kQuotedStops, text);
   while (byte == kNul) {
     in.Skip();
@@ -97,7 +96,6 @@ std::string ReadQuotedField(ByteSource& in) {
   }
   if (byte == kQuote) in.Skip();
   FinishField(in);
-  return text;
 }
 
 // Leading blanks and tabs, trailing blanks only.
@@ -113,8 +111,7 @@ void TrimUnquoted(std::string& text) {
 
 // A line feed seen since the last plain byte: a carriage return after it is
 // dropped instead of ending the field or line.
-std::string ReadUnquotedField(ByteSource& in) {
-  std::string text;
+void ReadUnquotedField(ByteSource& in, std::string& text) {
   bool after_line_feed = false;
   for (;;) {
     const std::size_t before = text.size();
@@ -133,7 +130,6 @@ std::string ReadUnquotedField(ByteSource& in) {
     after_line_feed = byte == kLineFeed;
   }
   TrimUnquoted(text);
-  return text;
 }
 
 }  // namespace
@@ -155,8 +151,19 @@ int ByteSource::Underflow() {
 }
 
 std::string ReadField(ByteSource& in) {
+  std::string text;
+  ReadFieldInto(in, text);
+  return text;
+}
+
+void ReadFieldInto(ByteSource& in, std::string& text) {
+  text.clear();
   SkipBlanksBeforeField(in);
-  return in.Peek() == kQuote ? ReadQuotedField(in) : ReadUnquotedField(in);
+  if (in.Peek() == kQuote) {
+    ReadQuotedField(in, text);
+  } else {
+    ReadUnquotedField(in, text);
+  }
 }
 
 // Line feeds are dropped; a carriage return after one is kept in the field.
@@ -236,9 +243,14 @@ std::uint8_t AdvanceColumn(std::uint8_t counter, std::string_view bytes) {
 }
 
 std::string ColumnTabText(int column, int counter, int modulus) {
+  const ColumnTabMove move = PlanColumnTab(column, counter, modulus);
+  return (move.line_end ? kLineEnd : "") + std::string(static_cast<std::size_t>(move.blanks), ' ');
+}
+
+ColumnTabMove PlanColumnTab(int column, int counter, int modulus) {
   int target = column < 1 ? 0 : (column - 1) % modulus;
-  if (target >= counter) return std::string(target - counter, ' ');
-  return kLineEnd + std::string(target, ' ');
+  if (target >= counter) return {false, target - counter};
+  return {true, target};
 }
 
 std::uint64_t AppendingPosition(std::uint64_t file_size, std::string_view last_bytes) {

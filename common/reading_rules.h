@@ -82,6 +82,8 @@ class TextSource : public ByteSource {
 // Field-reading rule: one quoted or unquoted text field. Raises 62 when the
 // source ends before any byte other than blanks.
 std::string ReadField(ByteSource& in);
+// The same into `text`, whose former content is replaced (its room is reused).
+void ReadFieldInto(ByteSource& in, std::string& text);
 
 // Numeric-field rule: one field converted by the numeric-value rule and
 // stored as a single. Raises 62 like ReadField, 6 beyond the single range.
@@ -107,6 +109,12 @@ std::uint8_t AdvanceColumn(std::uint8_t counter, std::string_view bytes);
 // `column` (1-based) of the current line, the target taken modulo `modulus`
 // (255 for a file): blanks, or a line end and blanks when it was passed.
 std::string ColumnTabText(int column, int counter, int modulus);
+// The same rule as a move: a line end first or not, then that many blanks.
+struct ColumnTabMove {
+  bool line_end;
+  int blanks;
+};
+ColumnTabMove PlanColumnTab(int column, int counter, int modulus);
 
 // Appending rule: where writing starts in a file of `file_size` bytes whose
 // last min(128, file_size) bytes are `last_bytes`: at the first end-of-file

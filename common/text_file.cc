@@ -25,6 +25,18 @@ void TextWriter::Write(std::string_view bytes) {
   }
 }
 
+// Every blank counts one column.
+void TextWriter::WriteBlanks(std::size_t count) {
+  column_ = static_cast<std::uint8_t>(column_ + count);
+  while (count > 0) {
+    std::size_t run = std::min(count, buffer_.size() - used_);
+    std::memset(buffer_.data() + used_, ' ', run);
+    used_ += run;
+    count -= run;
+    if (used_ == buffer_.size()) Flush();
+  }
+}
+
 void TextWriter::Flush() {
   if (used_ == 0) return;
   std::size_t count = std::exchange(used_, 0);

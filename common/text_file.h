@@ -33,6 +33,7 @@ class TextWriter {
   TextWriter(SystemFile& file, std::uint64_t start) : file_(file), offset_(start) {}
 
   void Write(std::string_view bytes);
+  void WriteBlanks(std::size_t count);
   // Writes out the buffered bytes. When the system refuses them they are
   // dropped, so closing after a failed write does not fail again.
   void Flush();

@@ -1,8 +1,9 @@
 #include "tov/bulletin.h"
 
+#include <algorithm>
+
 #include "common/files.h"
 #include "common/numbers.h"
-#include "common/text.h"
 
 namespace bbs::tov {
 namespace {
@@ -27,13 +28,18 @@ void WriteCentredLine(Files& files, std::string_view text) {
   WriteLine(files, ":");
 }
 
-std::string EntryCell(const UserList& list, int entry) {
-  if (entry == 0) return std::string(kCellWidth, ' ');
+// The cell of `entry` into `cell` (its room reused); 0 is a blank cell.
+void EntryCell(const UserList& list, int entry, std::string& cell) {
+  cell.clear();
+  if (entry == 0) {
+    cell.append(kCellWidth, ' ');
+    return;
+  }
   const auto index = static_cast<std::size_t>(entry - 1);
-  return CellText(list.names[index], list.cities[index]);
+  AppendCellText(cell, list.name(index), list.city(index));
 }
 
-void WriteBodyRow(Files& files, const std::string& left, const std::string& right) {
+void WriteBodyRow(Files& files, std::string_view left, std::string_view right) {
   files.WriteText(kBulletinFileNumber, ": ");
   files.WriteText(kBulletinFileNumber, left);
   files.ColumnTab(kBulletinFileNumber, kMiddleColonColumn);
@@ -50,10 +56,15 @@ int CentringColumn(std::size_t length) {
 }
 
 std::string CellText(std::string_view name, std::string_view city) {
-  std::string cell(name);
-  cell += " - ";
-  cell += city;
-  return Left(cell, static_cast<int>(kCellWidth));
+  std::string cell;
+  AppendCellText(cell, name, city);
+  return cell;
+}
+
+void AppendCellText(std::string& cell, std::string_view name, std::string_view city) {
+  const std::size_t start = cell.size();
+  cell.append(name).append(" - ").append(city);
+  cell.resize(std::min(cell.size(), start + kCellWidth));
 }
 
 int BodyRowCount(int entries) { return (entries + 1) / 2; }
@@ -72,9 +83,13 @@ void WriteBulletin(Files& files, std::string_view file_name, std::string_view ti
   WriteCentredLine(files, build_stamp());
   WriteLine(files, kBorderLine);
   WriteLine(files, kDividerRow);
-  const int entries = static_cast<int>(list.names.size());
+  const int entries = static_cast<int>(list.size());
+  std::string left;  // reused for every row
+  std::string right;
   for (int row = 1; row <= BodyRowCount(entries); ++row) {
-    WriteBodyRow(files, EntryCell(list, row), EntryCell(list, RightEntry(row, entries)));
+    EntryCell(list, row, left);
+    EntryCell(list, RightEntry(row, entries), right);
+    WriteBodyRow(files, left, right);
   }
   WriteLine(files, kDividerRow);
   WriteLine(files, kBorderLine);

@@ -37,6 +37,8 @@ int CentringColumn(std::size_t length);
 
 // The first 37 characters of name, " - ", city.
 std::string CellText(std::string_view name, std::string_view city);
+// The same appended to `cell`.
+void AppendCellText(std::string& cell, std::string_view name, std::string_view city);
 
 // Body rows of N entries: N / 2 rounded up.
 int BodyRowCount(int entries);

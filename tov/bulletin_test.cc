@@ -86,8 +86,7 @@ TEST_F(WriteBulletinTest, WithoutEntriesHasEightLines) {
 TEST_F(WriteBulletinTest, FillsTheLeftColumnFirst) {
   UserList list;
   for (char letter : std::string("ABCDEF")) {
-    list.names.push_back(std::string(1, letter) + ", X");
-    list.cities.push_back(letter == 'F' ? std::string(40, 'C') : "TOWN");
+    list.Add(std::string(1, letter) + ", X", letter == 'F' ? std::string(40, 'C') : "TOWN");
   }
   const std::string text = Write("T", list);
   const std::string body = kDivider + "\r\n" +
@@ -100,7 +99,7 @@ TEST_F(WriteBulletinTest, FillsTheLeftColumnFirst) {
 }
 
 TEST_F(WriteBulletinTest, LeavesTheLastRightCellBlankForAnOddCount) {
-  UserList list{{"ADAMS, CAROL"}, {"ALDERGROVE, KS          "}};
+  UserList list{{"ADAMS, CAROL", "ALDERGROVE, KS          "}};
   const std::string text = Write("T", list);
   const std::string row =
       ": ADAMS, CAROL - ALDERGROVE, KS        :                                      :\r\n";

@@ -44,12 +44,15 @@ TEST_F(LoadTest, KeepsListedEntriesInFileOrder) {
       "\", ONLY\",\"TOWN                    \"\r\n"
       "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
       "\"BAKER, TOM\",\"" + std::string(24, '\0') + "\"\r\n");
-  EXPECT_EQ((std::vector<std::string>{"ADAMS, CAROL", "BAKER, TOM"}), list.names);
-  EXPECT_EQ((std::vector<std::string>{"ALDERGROVE, KS          ", ""}), list.cities);
+  ASSERT_EQ(2u, list.size());
+  EXPECT_EQ("ADAMS, CAROL", list.name(0));
+  EXPECT_EQ("ALDERGROVE, KS          ", list.city(0));
+  EXPECT_EQ("BAKER, TOM", list.name(1));
+  EXPECT_EQ("", list.city(1));
 }
 
 TEST_F(LoadTest, OnlyOneWordNamesGiveAnEmptyList) {
-  EXPECT_TRUE(Load("\", ONLY\",\"TOWN\"\r\n\", TWO\",\"TOWN\"\r\n").names.empty());
+  EXPECT_TRUE(Load("\", ONLY\",\"TOWN\"\r\n\", TWO\",\"TOWN\"\r\n").empty());
 }
 
 TEST_F(LoadTest, EmptySortedFileIsInputPastEnd) {

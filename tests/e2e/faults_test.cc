@@ -209,8 +209,9 @@ TEST_F(FaultsTest, HugeUserFileEndsWithOverflowAtOnce) {
 }
 
 // A text value holds at most 32,767 bytes. A longer field or line is error
-// 14, out of string space, raised by the read that gathers it.
-TEST_F(FaultsTest, DISABLED_SessionFieldLongerThanATextIsOutOfStringSpace) {
+// 5, as for any text operation whose result would be longer, raised by the
+// read that gathers it; what came before stays done.
+TEST_F(FaultsTest, SessionFieldLongerThanATextEndsWithIllegalFunctionCall) {
   const std::string users = MakeRecord("JOHN SAMPLE", 10, "NORTHWICK", 'j');
   const std::string session =
       "john sample,Greenvale\r\n" + std::string(40'000, 'x') + ",Eastby\r\n";
@@ -224,7 +225,7 @@ TEST_F(FaultsTest, DISABLED_SessionFieldLongerThanATextIsOutOfStringSpace) {
   const std::string log = dir_.Read("morvane.log");
   EXPECT_TRUE(log ==
               "     JOHN SAMPLE's city changed from NORTHWICK to GREENVALE\r\n"
-              "Untrapped error number 14 encountered on 12-20-1989 at 10:15:07\r\n"
+              "Untrapped error number 5 encountered on 12-20-1989 at 10:15:07\r\n"
               " \r\n")
       << "the log, " << log.size() << " bytes, begins: " << log.substr(0, 200);
   std::string changed = users;
@@ -234,7 +235,7 @@ TEST_F(FaultsTest, DISABLED_SessionFieldLongerThanATextIsOutOfStringSpace) {
   EXPECT_TRUE(session == dir_.Read("morvane.dat"));
 }
 
-TEST_F(FaultsTest, DISABLED_TitleLongerThanATextIsOutOfStringSpace) {
+TEST_F(FaultsTest, TitleLongerThanATextEndsWithIllegalFunctionCall) {
   const std::string parameters =
       "USERS\r\nBULLET7\r\n" + std::string(40'000, 'T') + "\r\n5\r\n10\r\n";
   dir_.Write("tov.prm", parameters);
@@ -243,7 +244,7 @@ TEST_F(FaultsTest, DISABLED_TitleLongerThanATextIsOutOfStringSpace) {
   const RunResult result = RunProgram("tov", dir_.path());
 
   EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ(KindFour(14), dir_.Read("tov.log"));
+  EXPECT_EQ(KindFour(5), dir_.Read("tov.log"));
   EXPECT_EQ(parameters, dir_.Read("tov.prm"));
   EXPECT_FALSE(dir_.Exists("BULLET7"));
 }

@@ -3,7 +3,11 @@
 // leave the files it was not asked to change as they were. File modes bind
 // only an unprivileged user, so those cases run the programs as nobody.
 // (The city updater on a user file it may only read is in morvane_test.cc.)
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +251,53 @@ TEST_F(FaultsTest, TitleLongerThanATextEndsWithIllegalFunctionCall) {
   EXPECT_EQ(KindFour(5), dir_.Read("tov.log"));
   EXPECT_EQ(parameters, dir_.Read("tov.prm"));
   EXPECT_FALSE(dir_.Exists("BULLET7"));
+}
+
+// Runs a built program in `directory` with its address space limited to
+// `limit` bytes, standard input and output on /dev/null, the real clock.
+// Returns its exit status, or -1 when a signal ended it.
+int RunWithAddressSpaceLimit(const std::string& program, const fs::path& directory,
+                             rlim_t limit) {
+  const std::string path = ProgramPath(program);
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit address_space{limit, limit};
+    const int null = open("/dev/null", O_RDWR);
+    if (chdir(directory.c_str()) != 0 || setrlimit(RLIMIT_AS, &address_space) != 0 || null < 0) {
+      _exit(126);
+    }
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+    char* const environment[] = {const_cast<char*>("TZ=UTC"), nullptr};
+    execve(path.c_str(), arguments, environment);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Memory running out is error 7 for the trap like any failure, not the end
+// of the process: here the name index of a large user file cannot be had.
+TEST_F(FaultsTest, DISABLED_OutOfMemoryInTheCityUpdaterIsTrapped) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+  constexpr std::uintmax_t kUserFileSize = std::uintmax_t{1} << 30;  // 8,388,608 records
+  const std::string session = "john sample,Greenvale\r\n";
+  dir_.Write("morvane.prm", "USERS\r\nNorthwick\r\n");
+  dir_.Write("morvane.dat", session);
+  dir_.Write("USERS", "");
+  fs::resize_file(dir_ / "USERS", kUserFileSize);  // sparse
+
+  EXPECT_EQ(1, RunWithAddressSpaceLimit("morvane", dir_.path(), rlim_t{200} << 20));
+
+  EXPECT_EQ("Untrapped error number 7 encountered on 12-20-1989 at 10:15:07\r\n \r\n",
+            WithClockMasked(dir_.Read("morvane.log")));
+  EXPECT_EQ(session, dir_.Read("morvane.dat"));
+  EXPECT_EQ(kUserFileSize, fs::file_size(dir_ / "USERS"));
 }
 
 }  // namespace

@@ -197,16 +197,21 @@ constexpr double kCounterWholeLimit = 1e15;
 
 std::string CounterText(float value) {
   double whole = std::round(static_cast<double>(value)) + 0.0;  // + 0.0 turns -0 into 0
-  std::string text;
+  char text[72];  // "%", then the digits
+  char* digits = text + 1;
+  char* end = nullptr;
   if (std::fabs(whole) < kCounterWholeLimit) {
-    text = WholeText(static_cast<std::int64_t>(whole));
+    end = std::to_chars(digits, text + sizeof text, static_cast<std::int64_t>(whole)).ptr;
   } else {
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%.0f", whole);
-    text = digits;
+    end = digits + std::snprintf(digits, sizeof text - 1, "%.0f", whole);
   }
-  if (text.size() <= 4) return std::string(4 - text.size(), ' ') + text;
-  return "%" + text;
+  const auto length = static_cast<std::size_t>(end - digits);
+  if (length > 4) {
+    text[0] = '%';
+    return std::string(text, end);
+  }
+  std::string padded(4 - length, ' ');
+  return padded.append(digits, length);
 }
 
 double NumericValue(std::string_view text) {

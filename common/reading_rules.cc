@@ -40,6 +40,16 @@ void FinishField(ByteSource& in) {
   if (byte == kReturn) ConsumeReturn(in);
 }
 
+// The end of a quoted field's run: the closing quote or a NUL.
+struct QuoteOrNul {
+  std::size_t FindIn(std::string_view bytes) const {
+    const std::size_t quote = bytes.find('"');
+    const std::size_t run = quote == std::string_view::npos ? bytes.size() : quote;
+    const void* nul = std::memchr(bytes.data(), '\0', run);
+    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()) : quote;
+  }
+};
+
 // A set of byte values, tested by table lookup.
 class ByteSet {
  public:
@@ -59,7 +69,7 @@ class ByteSet {
 };
 
 // The bytes where each rule stops its run of plain bytes.
-constexpr ByteSet kQuotedStops(std::string_view("\"\0", 2));
+constexpr QuoteOrNul kQuotedStops;
 constexpr ByteSet kUnquotedStops(std::string_view(",\r\n\0", 4));
 constexpr ByteSet kNumericStops(" ,\r\n");
 constexpr ByteSet kLineStops(std::string_view("\r\n\0", 3));
@@ -74,7 +84,8 @@ void Gather(std::string& text, std::string_view bytes, const ByteSource& in) {
 
 // Takes the run of plain bytes before the next stop byte into `text`. Returns
 // the stop byte, left unread, or kEnd when the source ends first.
-int GatherRun(ByteSource& in, const ByteSet& stops, std::string& text) {
+template <typename Stops>
+int GatherRun(ByteSource& in, const Stops& stops, std::string& text) {
   for (std::string_view piece = in.Available(); !piece.empty(); piece = in.Available()) {
     const std::size_t stop = stops.FindIn(piece);
     Gather(text, piece.substr(0, stop), in);
@@ -229,16 +240,14 @@ std::string QuotedLine(std::initializer_list<std::string_view> texts) {
 }
 
 std::uint8_t AdvanceColumn(std::uint8_t counter, std::string_view bytes) {
-  std::size_t from = 0;
-  if (std::size_t last_return = bytes.rfind('\r'); last_return != std::string_view::npos) {
+  if (std::memchr(bytes.data(), '\r', bytes.size()) != nullptr) {
     counter = 0;
-    from = last_return + 1;
+    bytes.remove_prefix(bytes.rfind('\r') + 1);
   }
-  // Counted in a wide total, which the compiler can do many bytes at a time.
-  std::size_t counted = 0;
-  for (std::size_t i = from; i < bytes.size(); ++i) {
-    counted += static_cast<unsigned char>(bytes[i]) >= 32 ? 1 : 0;
-  }
+  // An 8-bit total counts modulo 256 like the counter, and the compiler can
+  // add up many bytes at a time.
+  std::uint8_t counted = 0;
+  for (char byte : bytes) counted += static_cast<unsigned char>(byte) >= 32 ? 1 : 0;
   return static_cast<std::uint8_t>(counter + counted);
 }
 

@@ -186,7 +186,7 @@ TEST_F(BuiltInInterpreterTest, SortMatchesThePlainOrderOnManyLines) {
   std::vector<std::string> lines(3000);
   std::string input;
   for (std::string& line : lines) {
-    std::size_t length = random() % 25;  // around the 16 bytes compared first
+    std::size_t length = random() % 33;  // around the 24 bytes compared first
     for (std::size_t i = 0; i < length; ++i) line.push_back(alphabet[random() % alphabet.size()]);
     input += line + "\r\n";
   }

@@ -2,26 +2,31 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
+
+#include "common/error.h"
 
 namespace bbs {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::size_t kPackedLength = 16;
+constexpr std::size_t kPackedWords = 3;
+constexpr std::size_t kPackedLength = 8 * kPackedWords;
 
 unsigned char Folded(char byte) {
   unsigned char code = static_cast<unsigned char>(byte);
   return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
 }
 
-// A line with its first 16 folded bytes packed into two numbers that order
-// like them, so that most comparisons never touch the line's bytes.
+// A line with its first 24 folded bytes packed into three numbers that order
+// like them, so that most comparisons never touch the line's bytes. The line
+// itself is given by its place in the text, which keeps this small.
 struct Line {
-  std::uint64_t folded_bytes_1_to_8;
-  std::uint64_t folded_bytes_9_to_16;
-  std::string_view bytes;
+  std::uint64_t folded[kPackedWords];
+  std::uint32_t offset;
+  std::uint32_t length;
 };
 
 // The 8 folded bytes from `start` (0 for those past the end of the line) as a
@@ -34,8 +39,14 @@ std::uint64_t PackedFoldedBytes(std::string_view line, std::size_t start) {
   return number;
 }
 
-Line LineOf(std::string_view bytes) {
-  return {PackedFoldedBytes(bytes, 0), PackedFoldedBytes(bytes, 8), bytes};
+Line LineOf(std::string_view text, std::string_view line) {
+  Line packed;
+  for (std::size_t word = 0; word < kPackedWords; ++word) {
+    packed.folded[word] = PackedFoldedBytes(line, 8 * word);
+  }
+  packed.offset = static_cast<std::uint32_t>(line.data() - text.data());
+  packed.length = static_cast<std::uint32_t>(line.size());
+  return packed;
 }
 
 // The sort order for two lines whose first `from` folded bytes are equal.
@@ -48,14 +59,15 @@ bool LessFrom(std::string_view a, std::string_view b, std::size_t from) {
   return a < b;  // equal when folded: raw unsigned bytes decide
 }
 
-bool SortsBefore(const Line& a, const Line& b) {
-  if (a.folded_bytes_1_to_8 != b.folded_bytes_1_to_8) {
-    return a.folded_bytes_1_to_8 < b.folded_bytes_1_to_8;
+std::string_view BytesOf(std::string_view text, const Line& line) {
+  return text.substr(line.offset, line.length);
+}
+
+bool SortsBefore(std::string_view text, const Line& a, const Line& b) {
+  for (std::size_t word = 0; word < kPackedWords; ++word) {
+    if (a.folded[word] != b.folded[word]) return a.folded[word] < b.folded[word];
   }
-  if (a.folded_bytes_9_to_16 != b.folded_bytes_9_to_16) {
-    return a.folded_bytes_9_to_16 < b.folded_bytes_9_to_16;
-  }
-  return LessFrom(a.bytes, b.bytes, kPackedLength);
+  return LessFrom(BytesOf(text, a), BytesOf(text, b), kPackedLength);
 }
 
 std::string_view BeforeEndOfFileMark(std::string_view text) {
@@ -64,16 +76,17 @@ std::string_view BeforeEndOfFileMark(std::string_view text) {
 
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
-  while (!text.empty()) {
-    std::size_t line_feed = text.find('\n');
-    std::string_view line = text.substr(0, line_feed);
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  for (std::string_view rest = text; !rest.empty();) {
+    std::size_t line_feed = rest.find('\n');
+    std::string_view line = rest.substr(0, line_feed);
     if (line_feed == std::string_view::npos) {
-      text = {};
+      rest = {};
     } else {
-      text.remove_prefix(line_feed + 1);
+      rest.remove_prefix(line_feed + 1);
       if (line.ends_with('\r')) line.remove_suffix(1);
     }
-    lines.push_back(LineOf(line));
+    lines.push_back(LineOf(text, line));
   }
   return lines;
 }
@@ -82,15 +95,18 @@ std::vector<Line> SplitLines(std::string_view text) {
 
 std::string SortLines(std::string_view text) {
   text = BeforeEndOfFileMark(text);
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    Raise(ErrorNumber::kOutOfMemory, Operation::kCommandRun);
+  }
   std::vector<Line> lines = SplitLines(text);
   // A lambda, not the function's address, so that the comparison is inlined.
   std::sort(lines.begin(), lines.end(),
-            [](const Line& a, const Line& b) { return SortsBefore(a, b); });
+            [text](const Line& a, const Line& b) { return SortsBefore(text, a, b); });
 
   std::string sorted;
   sorted.reserve(text.size() + lines.size() * kLineEnd.size());
   for (const Line& line : lines) {
-    sorted.append(line.bytes);
+    sorted.append(BytesOf(text, line));
     sorted.append(kLineEnd);
   }
   return sorted;

@@ -17,7 +17,8 @@
 
 namespace bbs {
 
-// The lines of `text` in sort order, each ended by CR LF.
+// The lines of `text` in sort order, each ended by CR LF. Raises 7 for a
+// text of 4 GiB or more.
 std::string SortLines(std::string_view text);
 
 }  // namespace bbs

@@ -215,15 +215,28 @@ void Files::RecordRead(int number, std::int32_t record) {
   RecordsOf(number, Operation::kRecordRead).Read(record);
 }
 
-// Records another number of the same file read ahead are dropped.
+// Records that another number of the same file read ahead or kept are
+// dropped, before the write, which may change the file even when it fails.
 void Files::RecordWrite(int number, std::int32_t record) {
-  RecordsOf(number, Operation::kRecordWrite).Write(record);
+  RecordFile& records = RecordsOf(number, Operation::kRecordWrite);
   const std::string& name = open_[number]->name;
   for (auto& other : open_) {
     if (other && other->records && other != open_[number] && SameFile(other->name, name)) {
-      other->records->DropReadAhead();
+      other->records->DropHeldRecords();
     }
   }
+  records.Write(record);
+}
+
+// Not while the file is open for writing text under another number: those
+// writes would not reach the kept records.
+void Files::KeepRecords(int number) {
+  RecordFile& records = RecordsOf(number, Operation::kRecordRead);
+  const std::string& name = open_[number]->name;
+  for (const auto& other : open_) {
+    if (other && other->writer && SameFile(other->name, name)) return;
+  }
+  records.KeepRecords();
 }
 
 std::string_view Files::Record(int number) {

@@ -61,6 +61,9 @@ class Files {
   void MapFields(int number, std::initializer_list<int> widths);
   void RecordRead(int number, std::int32_t record);
   void RecordWrite(int number, std::int32_t record);
+  // Serves later reads of records read or written before from memory; every
+  // record write still goes to the file at once (RecordFile::KeepRecords).
+  void KeepRecords(int number);
   // The whole record buffer (record length bytes).
   std::string_view Record(int number);
   // The current bytes of mapped field `index` (0-based, in mapping order).

@@ -382,6 +382,55 @@ TEST_F(FilesTest, RecordWriteReplacesOneRecordAndReadsSeeIt) {
   EXPECT_EQ(Numbered(1, 128) + changed + Numbered(3, 128).substr(256), fs_.Contents("USERS"));
 }
 
+// Kept records are read from the file once; later reads give what the file
+// holds, through this number's writes and another number's.
+TEST_F(FilesTest, KeptRecordsFollowEveryWrite) {
+  fs_.Put("USERS", Numbered(3, 128).substr(0, 300));
+  files_.OpenRandom("USERS", 1);
+  files_.OpenRandom("USERS", 2);
+  files_.KeepRecords(1);
+  files_.MapFields(1, {128});
+  files_.MapFields(2, {128});
+  for (int r : {1, 2, 3}) files_.RecordRead(1, r);
+  const int transfers = fs_.Transfers("USERS");
+
+  files_.RecordRead(1, 2);
+  EXPECT_EQ(Numbered(2, 128).substr(128), files_.Record(1));
+  EXPECT_FALSE(files_.AtEnd(1));
+  EXPECT_EQ(transfers, fs_.Transfers("USERS"));
+
+  files_.AssignField(1, 0, "OWN");
+  files_.RecordWrite(1, 2);
+  files_.AssignField(1, 0, "OTHER");
+  files_.RecordRead(1, 2);
+  EXPECT_EQ("OWN" + std::string(125, ' '), files_.Record(1));
+  EXPECT_EQ(transfers + 1, fs_.Transfers("USERS"));
+
+  files_.AssignField(2, 0, "SECOND");
+  files_.RecordWrite(2, 1);
+  files_.RecordRead(1, 1);
+  EXPECT_EQ("SECOND" + std::string(122, ' '), files_.Record(1));
+
+  files_.RecordRead(1, 3);  // the short record is read from the file each time
+  EXPECT_TRUE(files_.AtEnd(1));
+  EXPECT_EQ(Numbered(3, 128).substr(256, 44) + std::string(84, '\0'), files_.Record(1));
+}
+
+TEST_F(FilesTest, AKeptRecordWhoseWriteFailedIsReadFromTheFileAgain) {
+  fs_.Put("USERS", Numbered(2, 128));
+  files_.OpenRandom("USERS", 1);
+  files_.KeepRecords(1);
+  files_.MapFields(1, {128});
+  files_.RecordRead(1, 2);
+  files_.AssignField(1, 0, "LOST");
+  fs_.FailNext("USERS", Operation::kWrite, ENOSPC);
+  EXPECT_RAISES(ErrorNumber::kDiskFull, files_.RecordWrite(1, 2));
+  const int transfers = fs_.Transfers("USERS");
+  files_.RecordRead(1, 2);
+  EXPECT_EQ(Numbered(2, 128).substr(128), files_.Record(1));
+  EXPECT_EQ(transfers + 1, fs_.Transfers("USERS"));
+}
+
 TEST_F(FilesTest, RecordWriteBeyondTheEndExtendsTheFile) {
   files_.OpenRandom("DATA", 1, 4);
   files_.MapFields(1, {4});

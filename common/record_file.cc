@@ -19,17 +19,37 @@ RecordFile::RecordFile(SystemFile& file, Access granted, int record_length, std:
 void RecordFile::Read(std::int32_t record) {
   std::uint64_t offset = OffsetOf(record, Operation::kRecordRead);
   if (granted_ == Access::kWrite) Refuse(Operation::kRecordRead);
+  if (IsKept(record)) {
+    std::memcpy(buffer_.data(), kept_.data() + offset, buffer_.size());
+    at_end_ = false;
+    last_read_ = record;
+    return;
+  }
   std::size_t got = record == last_read_ + 1 ? FetchInOrder(offset) : file_.ReadAt(offset, buffer_);
   std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(), '\0');
   at_end_ = got < buffer_.size();
   last_read_ = record;
+  if (!at_end_) Keep(record);
 }
 
+// The record is forgotten first, so that a failed write leaves it unkept.
 void RecordFile::Write(std::int32_t record) {
   std::uint64_t offset = OffsetOf(record, Operation::kRecordWrite);
   if (granted_ == Access::kRead) Refuse(Operation::kRecordWrite);
   ahead_valid_ = false;
+  Forget(record);
   file_.WriteAt(offset, buffer_);
+  Keep(record);
+}
+
+void RecordFile::KeepRecords() {
+  keeping_ = true;
+  kept_.reserve(std::min<std::uint64_t>(file_.Size(), kMostKeptBytes));
+}
+
+void RecordFile::DropHeldRecords() {
+  ahead_valid_ = false;
+  kept_flags_.assign(kept_flags_.size(), false);
 }
 
 void RecordFile::MapFields(std::span<const int> widths) {
@@ -62,6 +82,29 @@ void RecordFile::AssignField(int index, std::string_view text) {
 std::uint64_t RecordFile::OffsetOf(std::int32_t record, Operation where) const {
   if (record < 1) Raise(ErrorNumber::kBadRecordNumber, where, name_);
   return static_cast<std::uint64_t>(record - 1) * buffer_.size();
+}
+
+bool RecordFile::IsKept(std::int32_t record) const {
+  const auto index = static_cast<std::size_t>(record - 1);
+  return index < kept_flags_.size() && kept_flags_[index];
+}
+
+// Holds a copy of the record buffer as record `record`, when keeping.
+void RecordFile::Keep(std::int32_t record) {
+  const auto index = static_cast<std::size_t>(record - 1);
+  const std::size_t length = buffer_.size();
+  if (!keeping_ || (index + 1) * length > kMostKeptBytes) return;
+  if (index >= kept_flags_.size()) {
+    kept_flags_.resize(index + 1, false);
+    kept_.resize((index + 1) * length);
+  }
+  std::memcpy(kept_.data() + index * length, buffer_.data(), length);
+  kept_flags_[index] = true;
+}
+
+void RecordFile::Forget(std::int32_t record) {
+  const auto index = static_cast<std::size_t>(record - 1);
+  if (index < kept_flags_.size()) kept_flags_[index] = false;
 }
 
 const RecordFile::Slice& RecordFile::SliceOf(int index) const {

@@ -38,8 +38,15 @@ class RecordFile {
   void AssignField(int index, std::string_view text);
 
   std::string_view buffer() const { return buffer_; }
-  // Forgets the records read ahead (the file was written through another opening).
-  void DropReadAhead() { ahead_valid_ = false; }
+
+  // From now on every whole record read or written is kept in memory (up to
+  // kMostKeptBytes of the file's start), and a later read of it is served
+  // from there. Record writes still go to the file at once; a write that
+  // fails leaves its record no longer kept.
+  void KeepRecords();
+  // Forgets the records read ahead and kept (the file was written through
+  // another opening).
+  void DropHeldRecords();
 
  private:
   struct Slice {
@@ -48,6 +55,9 @@ class RecordFile {
   };
 
   std::uint64_t OffsetOf(std::int32_t record, Operation where) const;
+  bool IsKept(std::int32_t record) const;
+  void Keep(std::int32_t record);
+  void Forget(std::int32_t record);
   const Slice& SliceOf(int index) const;
   std::size_t FetchInOrder(std::uint64_t offset);
   void Refuse(Operation where) const;
@@ -64,6 +74,13 @@ class RecordFile {
   std::uint64_t ahead_offset_ = 0;
   std::size_t ahead_got_ = 0;
   bool ahead_valid_ = false;
+  // Kept records: record r at (r - 1) x L of kept_, when kept_flags_[r - 1].
+  bool keeping_ = false;
+  std::vector<char> kept_;
+  std::vector<bool> kept_flags_;
 };
+
+// The most bytes of a record file that KeepRecords holds in memory.
+inline constexpr std::size_t kMostKeptBytes = 8 * 1024 * 1024;
 
 }  // namespace bbs

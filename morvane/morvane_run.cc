@@ -101,6 +101,9 @@ void CityUpdate::ApplyEntries() {
   // Records 1 to the whole part of the record count: a short last record
   // is never examined.
   NameIndex index(files_, kUserFileNumber, static_cast<std::int32_t>(IntegerPart(record_count_)));
+  // The index reads every record once; the record each change rereads then
+  // comes from memory, while every rewrite still goes to the file at once.
+  files_.KeepRecords(kUserFileNumber);
   do {
     ApplyEntry(ReadSessionEntry(files_, kSessionFileNumber), index);
   } while (!files_.AtEnd(kSessionFileNumber));

@@ -6,7 +6,7 @@
 // end-of-file test), the rest is the text. The schedule runs over the text
 // read whole, in windows, and one byte at a time with the read position
 // known; all three must give the same values and errors. Checked on the way:
-// only error 62 (and 6 for a number) escapes, 62 exactly when nothing but
+// only error 62 (6 for a number, 5 past the longest text) escapes, 62 exactly when nothing but
 // blanks (for a line: nothing) is left; every read that succeeds consumes at
 // least one byte; no NUL and no end-of-file mark reaches a result; an
 // unquoted field has no comma or line end and is trimmed; a line holds a
@@ -26,6 +26,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/reading_rules.h"
+#include "common/text.h"
 #include "fuzz/fuzz_support.h"
 
 namespace bbs::fuzz {
@@ -86,7 +87,8 @@ void CheckStep(Rule rule, std::string_view text, std::size_t before, std::size_t
   const std::string_view rest = text.substr(before);
   if (const auto* number = std::get_if<ErrorNumber>(&outcome)) {
     const bool past_end = *number == ErrorNumber::kInputPastEndOfFile;
-    Require(past_end || (rule == Rule::kNumericField && *number == ErrorNumber::kOverflow),
+    const bool too_long = *number == ErrorNumber::kIllegalFunctionCall && rest.size() > kMaxTextLength;
+    Require(past_end || too_long || (rule == Rule::kNumericField && *number == ErrorNumber::kOverflow),
             "a read raised an unexpected error number");
     if (past_end) Require(rule == Rule::kLine ? rest.empty() : OnlyBlanks(rest), "62 with bytes left");
     return;

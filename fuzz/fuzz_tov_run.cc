@@ -42,6 +42,8 @@ constexpr std::string_view kDefaultParameterFile =
 struct Setup {
   std::optional<std::string> parameter_file;
   std::string user_bytes;
+  // What the scan reads: the user file, which may be tov.prm itself.
+  std::string scanned_bytes;
   // From tov.prm's first three lines; empty when it has fewer.
   std::string user_file;
   std::string bulletin_file;
@@ -137,7 +139,7 @@ void CheckBulletin(const Setup& setup, const std::string& bulletin, const std::s
 
   const float active = ActiveUsersLogged(log);
   Require(static_cast<float>(rows) <= std::ceil(active / 2), "more body rows than active users");
-  if (CellsMayHoldControlBytes(setup.user_bytes)) return;
+  if (CellsMayHoldControlBytes(setup.scanned_bytes)) return;
   for (std::size_t r = 0; r < rows; ++r) {
     const std::string& row = lines[6 + r];
     Require(row.size() == kLineWidth, "a body row is not 79 characters");
@@ -232,6 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!setup.user_bytes.empty() && !TryWriteFile(setup.user_file, setup.user_bytes)) {
     setup.user_bytes.clear();  // a name the system refuses: the run meets it missing
   }
+
+  setup.scanned_bytes = setup.user_file == "tov.prm" ? *setup.parameter_file : setup.user_bytes;
 
   FuzzPlatform platform;
   const bbs::ExitStatus status = bbs::tov::Run(platform.platform(), "");

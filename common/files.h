@@ -2,7 +2,8 @@
 // and random access, with the text-file rules (column counter, column-tab,
 // quoted writing, field, numeric-field and line reading, end-of-file test,
 // the appending rule) and the record-file rules (record read and write, field
-// map, field assignment, file length). Text files are buffered in 512 bytes.
+// map, field assignment, file length). Text files are buffered in
+// kTextBufferSize bytes (common/text_file.h).
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/text_file.h"
 #include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
 
@@ -153,14 +154,15 @@ TEST_F(FilesTest, ColumnCounterWrapsAt256AndTabsTakeColumnsModulo255) {
   EXPECT_EQ(std::string(300, 'x') + "     \r\n\t\x01y  ", text);
 }
 
-TEST_F(FilesTest, TextGoesOutInBuffersOf512Bytes) {
+TEST_F(FilesTest, TextGoesOutInWholeBuffers) {
+  const std::size_t count = 2 * kTextBufferSize - 24;
   files_.OpenOutput("OUT", 1);
-  for (int i = 0; i < 1000; ++i) files_.WriteText(1, "z");
+  for (std::size_t i = 0; i < count; ++i) files_.WriteText(1, "z");
   EXPECT_EQ(1, fs_.Transfers("OUT"));
-  EXPECT_EQ(512u, fs_.Contents("OUT").size());
+  EXPECT_EQ(kTextBufferSize, fs_.Contents("OUT").size());
   files_.Close(1);
   EXPECT_EQ(2, fs_.Transfers("OUT"));
-  EXPECT_EQ(std::string(1000, 'z'), fs_.Contents("OUT"));
+  EXPECT_EQ(std::string(count, 'z'), fs_.Contents("OUT"));
 }
 
 TEST_F(FilesTest, AFailedWriteFreesTheNumberAndIsNotRepeatedByClosing) {
@@ -236,8 +238,10 @@ TEST_F(FilesTest, AppendingCreatesAMissingFileAndCountsColumnsFromZero) {
 
 // ---- Reading ----
 
+// The first line's carriage return ends the first buffer; its line feed
+// begins the next.
 TEST_F(FilesTest, ReadsLinesAcrossBufferEnds) {
-  std::string first(700, 'a');
+  std::string first(kTextBufferSize - 1, 'a');
   std::string second(400, 'b');
   fs_.Put("IN", first + "\r\n" + second + "\r\n");
   files_.OpenInput("IN", 1);
@@ -276,9 +280,12 @@ TEST_F(FilesTest, EmptyFileRaisesInputPastEndOfFileOnItsFirstRead) {
 }
 
 TEST_F(FilesTest, NothingAfterAnEndOfFileMarkIsRead) {
-  fs_.Put("IN", std::string(600, 'x') + "\r\n\x1aHIDDEN\r\n");
+  // The mark lies in the second buffer.
+  fs_.Put("IN", std::string(kTextBufferSize - 100, 'x') + "\r\n" + std::string(200, 'y') +
+                    "\r\n\x1aHIDDEN\r\n");
   files_.OpenInput("IN", 1);
   files_.ReadLine(1);
+  EXPECT_EQ(std::string(200, 'y'), files_.ReadLine(1));
   EXPECT_TRUE(files_.AtEnd(1));
   EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadLine(1));
 }

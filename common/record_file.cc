@@ -44,12 +44,14 @@ void RecordFile::Write(std::int32_t record) {
 
 void RecordFile::KeepRecords() {
   keeping_ = true;
-  kept_.reserve(std::min<std::uint64_t>(file_.Size(), kMostKeptBytes));
+  const std::size_t room = std::min<std::uint64_t>(file_.Size(), kMostKeptBytes);
+  kept_.reserve(room);
+  kept_flags_.reserve(room / buffer_.size() + 1);
 }
 
 void RecordFile::DropHeldRecords() {
   ahead_valid_ = false;
-  kept_flags_.assign(kept_flags_.size(), false);
+  std::fill(kept_flags_.begin(), kept_flags_.end(), false);
 }
 
 void RecordFile::MapFields(std::span<const int> widths) {

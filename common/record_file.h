@@ -77,7 +77,7 @@ class RecordFile {
   // Kept records: record r at (r - 1) x L of kept_, when kept_flags_[r - 1].
   bool keeping_ = false;
   std::vector<char> kept_;
-  std::vector<bool> kept_flags_;
+  std::vector<char> kept_flags_;
 };
 
 // The most bytes of a record file that KeepRecords holds in memory.

@@ -1,5 +1,5 @@
-// Text files through a 512-byte buffer: a reader that feeds the reading rules
-// and a writer that keeps the column counter.
+// Text files through a buffer of kTextBufferSize bytes: a reader that feeds
+// the reading rules and a writer that keeps the column counter.
 #pragma once
 
 #include <array>
@@ -12,7 +12,12 @@
 
 namespace bbs {
 
-inline constexpr std::size_t kTextBufferSize = 512;
+// 32 KiB rather than the classic 512 bytes: a system transfer costs about as
+// much as copying several kilobytes, and a run writes and reads megabytes of
+// text (the bulletin, the work files, the run log). What the files hold is
+// the same; only after a failed write (a full disk) may a different amount of
+// the text have reached the file.
+inline constexpr std::size_t kTextBufferSize = 32 * 1024;
 
 // Reads a file from its first byte, one buffer at a time.
 class TextReader : public ByteSource {

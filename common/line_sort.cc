@@ -1,7 +1,9 @@
 #include "common/line_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -24,19 +26,32 @@ unsigned char Folded(char byte) {
 // like them, so that most comparisons never touch the line's bytes. The line
 // itself is given by its place in the text, which keeps this small.
 struct Line {
-  std::uint64_t folded[kPackedWords];
+  std::array<std::uint64_t, kPackedWords> folded;
   std::uint32_t offset;
   std::uint32_t length;
 };
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+// Folds the a-z bytes of eight bytes to A-Z, all at once: a byte is a lower-
+// case letter when its low seven bits reach 'a' but not beyond 'z' and its top
+// bit is clear; its bit 0x20 is then cleared. No sum carries out of its byte.
+std::uint64_t FoldedWord(std::uint64_t bytes) {
+  const std::uint64_t low_bits = bytes & (0x7F * kEveryByte);
+  const std::uint64_t from_a = low_bits + (0x80 - 'a') * kEveryByte;
+  const std::uint64_t beyond_z = low_bits + (0x7F - 'z') * kEveryByte;
+  const std::uint64_t lower = (from_a ^ beyond_z) & ~bytes & (0x80 * kEveryByte);
+  return bytes ^ (lower >> 2);
+}
+
 // The 8 folded bytes from `start` (0 for those past the end of the line) as a
 // big-endian number: numeric order is unsigned-byte order.
 std::uint64_t PackedFoldedBytes(std::string_view line, std::size_t start) {
+  unsigned char bytes[8] = {};
+  if (start < line.size()) std::memcpy(bytes, line.data() + start, std::min<std::size_t>(8, line.size() - start));
   std::uint64_t number = 0;
-  for (std::size_t i = start; i < start + 8; ++i) {
-    number = number << 8 | (i < line.size() ? Folded(line[i]) : 0);
-  }
-  return number;
+  for (unsigned char byte : bytes) number = number << 8 | byte;  // big-endian, whatever the machine
+  return FoldedWord(number);
 }
 
 Line LineOf(std::string_view text, std::string_view line) {
@@ -50,7 +65,7 @@ Line LineOf(std::string_view text, std::string_view line) {
 }
 
 // The sort order for two lines whose first `from` folded bytes are equal.
-bool LessFrom(std::string_view a, std::string_view b, std::size_t from) {
+[[gnu::noinline]] bool LessFrom(std::string_view a, std::string_view b, std::size_t from) {
   std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = from; i < common; ++i) {
     if (Folded(a[i]) != Folded(b[i])) return Folded(a[i]) < Folded(b[i]);
@@ -63,10 +78,10 @@ std::string_view BytesOf(std::string_view text, const Line& line) {
   return text.substr(line.offset, line.length);
 }
 
-bool SortsBefore(std::string_view text, const Line& a, const Line& b) {
-  for (std::size_t word = 0; word < kPackedWords; ++word) {
-    if (a.folded[word] != b.folded[word]) return a.folded[word] < b.folded[word];
-  }
+// The packed bytes decide inline; only lines equal in them (rare) are
+// compared further, through a call.
+inline bool SortsBefore(std::string_view text, const Line& a, const Line& b) {
+  if (a.folded != b.folded) return a.folded < b.folded;
   return LessFrom(BytesOf(text, a), BytesOf(text, b), kPackedLength);
 }
 

@@ -1,7 +1,6 @@
 #include "common/line_sort.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -26,7 +25,7 @@ unsigned char Folded(char byte) {
 // like them, so that most comparisons never touch the line's bytes. The line
 // itself is given by its place in the text, which keeps this small.
 struct Line {
-  std::array<std::uint64_t, kPackedWords> folded;
+  std::uint64_t folded[kPackedWords];
   std::uint32_t offset;
   std::uint32_t length;
 };
@@ -81,7 +80,9 @@ std::string_view BytesOf(std::string_view text, const Line& line) {
 // The packed bytes decide inline; only lines equal in them (rare) are
 // compared further, through a call.
 inline bool SortsBefore(std::string_view text, const Line& a, const Line& b) {
-  if (a.folded != b.folded) return a.folded < b.folded;
+  for (std::size_t word = 0; word < kPackedWords; ++word) {
+    if (a.folded[word] != b.folded[word]) return a.folded[word] < b.folded[word];
+  }
   return LessFrom(BytesOf(text, a), BytesOf(text, b), kPackedLength);
 }
 

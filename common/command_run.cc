@@ -118,10 +118,8 @@ std::string ReadWholeFile(FileSystem& file_system, const std::string& name) {
   return bytes;
 }
 
-void WriteWholeFile(FileSystem& file_system, const std::string& name, std::string_view bytes) {
-  std::unique_ptr<SystemFile> file =
-      file_system.Open(name, Access::kWrite, Creation::kCreateEmpty, Operation::kOpenOutput);
-  file->WriteAt(0, bytes);
+std::unique_ptr<SystemFile> CreateEmpty(FileSystem& file_system, const std::string& name) {
+  return file_system.Open(name, Access::kWrite, Creation::kCreateEmpty, Operation::kOpenOutput);
 }
 
 // sort [<input] [>output]. Without an input it sorts no lines; without an
@@ -132,8 +130,15 @@ void RunSort(FileSystem& file_system, Arguments arguments) {
   std::string input = RedirectionTarget(arguments, "<");
   std::string output = RedirectionTarget(arguments, ">");
   std::string text = input.empty() ? std::string() : ReadWholeFile(file_system, input);
-  std::string sorted = SortLines(text);
-  if (!output.empty()) WriteWholeFile(file_system, output, sorted);
+  std::unique_ptr<SystemFile> file;
+  std::uint64_t written = 0;
+  SortLinesInPieces(text, [&](std::string_view piece) {
+    if (output.empty()) return;
+    if (!file) file = CreateEmpty(file_system, output);
+    file->WriteAt(written, piece);
+    written += piece.size();
+  });
+  if (!output.empty() && !file) CreateEmpty(file_system, output);
 }
 
 // erase NAME / del NAME: removes that one file. Names with wildcards are not

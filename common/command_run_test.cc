@@ -196,6 +196,18 @@ TEST_F(BuiltInInterpreterTest, SortMatchesThePlainOrderOnManyLines) {
   EXPECT_TRUE(Sorted(input) == expected);
 }
 
+// The sorted lines go out in several writes; together they are the file.
+TEST_F(BuiltInInterpreterTest, SortWritesALongOutputWhole) {
+  std::string input;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    input += "LINE " + std::to_string(119999 - i) + "\n";
+    expected += "LINE " + std::to_string(100000 + i) + "\r\n";
+  }
+  EXPECT_TRUE(Sorted(input) == expected);
+  EXPECT_GT(fs_.Transfers("tmpuser2"), 2);
+}
+
 TEST_F(BuiltInInterpreterTest, SortLineEnds) {
   struct Case {
     std::string input;

@@ -15,6 +15,7 @@ constexpr char kEndOfFileMark = 26;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kPackedWords = 3;
 constexpr std::size_t kPackedLength = 8 * kPackedWords;
+constexpr std::size_t kPieceSize = 64 * 1024;
 
 unsigned char Folded(char byte) {
   unsigned char code = static_cast<unsigned char>(byte);
@@ -109,7 +110,7 @@ std::vector<Line> SplitLines(std::string_view text) {
 
 }  // namespace
 
-std::string SortLines(std::string_view text) {
+void SortLinesInPieces(std::string_view text, const std::function<void(std::string_view)>& write) {
   text = BeforeEndOfFileMark(text);
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
     Raise(ErrorNumber::kOutOfMemory, Operation::kCommandRun);
@@ -119,12 +120,22 @@ std::string SortLines(std::string_view text) {
   std::sort(lines.begin(), lines.end(),
             [text](const Line& a, const Line& b) { return SortsBefore(text, a, b); });
 
-  std::string sorted;
-  sorted.reserve(text.size() + lines.size() * kLineEnd.size());
+  std::string piece;
+  piece.reserve(kPieceSize);
   for (const Line& line : lines) {
-    sorted.append(BytesOf(text, line));
-    sorted.append(kLineEnd);
+    piece.append(BytesOf(text, line));
+    piece.append(kLineEnd);
+    if (piece.size() >= kPieceSize) {
+      write(piece);
+      piece.clear();
+    }
   }
+  if (!piece.empty()) write(piece);
+}
+
+std::string SortLines(std::string_view text) {
+  std::string sorted;
+  SortLinesInPieces(text, [&sorted](std::string_view piece) { sorted.append(piece); });
   return sorted;
 }
 

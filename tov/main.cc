@@ -1,4 +1,6 @@
 // tov: writes the board's directory bulletin from its user file.
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -37,6 +39,17 @@ constexpr const char* kUsage =
     "the user file was empty; 1 when an error ended the run (shown and logged);\n"
     "2 when an error came while the error itself was being handled.\n";
 
+// The memory of the built-in sort's large buffers, once freed, is kept for
+// the lists loaded next rather than handed back to the system and taken
+// again page by page: a run's large blocks come from the heap, which is not
+// trimmed below this size.
+constexpr int kLargeBlockLimit = 32 * 1024 * 1024;
+
+void KeepFreedMemory() {
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockLimit);
+  mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlockLimit);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +64,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  KeepFreedMemory();
   bbs::Clock& clock = bbs::SystemClock();
   std::unique_ptr<bbs::Console> console = bbs::Console::ForProcess(clock);
   bbs::Platform platform{bbs::RealFileSystem(), clock, *console,

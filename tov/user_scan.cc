@@ -51,6 +51,73 @@ void ShowActiveCount(Console& console, float active_users) {
   console.Refresh();
 }
 
+// The live count of active users. On a terminal every count is painted (the
+// display draws at its own pace). Without one nobody sees the screen while the
+// scan runs, so only the latest count is painted: before anything else is
+// shown, when the scan ends and when a failure ends it. Counts only grow, so
+// each paints over all of the one before: the screen is then exactly as if
+// every count had been painted.
+class LiveCount {
+ public:
+  explicit LiveCount(Console& console)
+      : console_(console), every_count_(console.ShowsOnTerminal()) {}
+
+  void Count(float active_users) {
+    unpainted_ = active_users;
+    if (every_count_) Paint();
+  }
+
+  // Paints the count not painted yet, if there is one.
+  void Paint() {
+    if (unpainted_ == 0) return;
+    ShowActiveCount(console_, unpainted_);
+    unpainted_ = 0;
+  }
+
+ private:
+  Console& console_;
+  bool every_count_;
+  float unpainted_ = 0;  // 0: none (counts start at 1)
+};
+
+ScanCounts ScanRecords(Files& files, Console& console, const SecurityLevels& levels,
+                       float record_count, LiveCount& live_count) {
+  ScanCounts counts;
+  std::string listed_name;  // reused for every record: no allocation per record
+  std::string city;
+  for (float record_number = 1;; record_number += 1) {
+    files.RecordRead(kUserFileNumber, RoundToLong(record_number));
+    const std::string_view record = files.Record(kUserFileNumber);
+    const std::string_view name_field = record.substr(kNameOffset, kNameWidth);
+    const float security = TwoByteInteger(record.substr(kSecurityOffset, 2));
+    switch (Classify(security, name_field, levels)) {
+      case RecordClass::kLowSecurity:
+        if (CountsAsLowSecurity(record_number, record_count, name_field, security)) {
+          counts.low_security_records += 1;
+        }
+        break;
+      case RecordClass::kSysop:
+        counts.sysop_records += 1;
+        live_count.Paint();
+        ShowSysopCount(console, counts.sysop_records);
+        break;
+      case RecordClass::kActiveUser:
+        ReorderName(name_field, listed_name);
+        MakeWorkFileSafe(listed_name);
+        city.assign(record.substr(kCityOffset, kCityWidth));
+        MakeWorkFileSafe(city);
+        files.WriteQuoted(kWorkFileNumber, {listed_name, city});
+        counts.active_users += 1;
+        live_count.Count(counts.active_users);
+        break;
+      case RecordClass::kNone:
+        break;
+    }
+    if (record_number >= record_count || files.AtEnd(kUserFileNumber)) break;
+  }
+  return counts;
+}
+
 }  // namespace
 
 RecordClass Classify(float security, std::string_view name_field, const SecurityLevels& levels) {
@@ -89,39 +156,15 @@ void MakeWorkFileSafe(std::string& text) {
 
 ScanCounts ScanUsers(Files& files, Console& console, const SecurityLevels& levels,
                      float record_count) {
-  ScanCounts counts;
-  std::string listed_name;  // reused for every record: no allocation per record
-  std::string city;
-  for (float record_number = 1;; record_number += 1) {
-    files.RecordRead(kUserFileNumber, RoundToLong(record_number));
-    const std::string_view record = files.Record(kUserFileNumber);
-    const std::string_view name_field = record.substr(kNameOffset, kNameWidth);
-    const float security = TwoByteInteger(record.substr(kSecurityOffset, 2));
-    switch (Classify(security, name_field, levels)) {
-      case RecordClass::kLowSecurity:
-        if (CountsAsLowSecurity(record_number, record_count, name_field, security)) {
-          counts.low_security_records += 1;
-        }
-        break;
-      case RecordClass::kSysop:
-        counts.sysop_records += 1;
-        ShowSysopCount(console, counts.sysop_records);
-        break;
-      case RecordClass::kActiveUser:
-        ReorderName(name_field, listed_name);
-        MakeWorkFileSafe(listed_name);
-        city.assign(record.substr(kCityOffset, kCityWidth));
-        MakeWorkFileSafe(city);
-        files.WriteQuoted(kWorkFileNumber, {listed_name, city});
-        counts.active_users += 1;
-        ShowActiveCount(console, counts.active_users);
-        break;
-      case RecordClass::kNone:
-        break;
-    }
-    if (record_number >= record_count || files.AtEnd(kUserFileNumber)) break;
+  LiveCount live_count(console);
+  try {
+    ScanCounts counts = ScanRecords(files, console, levels, record_count, live_count);
+    live_count.Paint();
+    return counts;
+  } catch (...) {
+    live_count.Paint();  // the error trap shows its message on the screen as it is
+    throw;
   }
-  return counts;
 }
 
 }  // namespace bbs::tov

@@ -2,7 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "common/console.h"
+#include "common/files.h"
+#include "common/screen.h"
+#include "common/speaker.h"
+#include "common/terminal.h"
+#include "tests/fakes/expect_raises.h"
+#include "tests/fakes/fake_file_system.h"
 
 namespace bbs::tov {
 namespace {
@@ -93,6 +105,79 @@ TEST(MakeWorkFileSafeTest, KeepsEveryOtherByte) {
   std::string text = std::string("\0\t,'\x8E\xFF", 6);
   MakeWorkFileSafe(text);
   EXPECT_EQ(std::string("\0\t,'\x8E\xFF", 6), text);
+}
+
+// ---- The scan and its live count ----
+
+// A display that claims a terminal, so the scan paints every count.
+class ClaimsTerminalDisplay : public Display {
+ public:
+  void Update(Screen& screen, DrawTiming) override { screen.TakeChanges(); }
+  void Finish(Screen&) override {}
+  bool IsTerminal() const override { return true; }
+};
+
+std::string UserRecord(const std::string& name, std::int16_t security) {
+  std::string record(128, ' ');
+  record.replace(0, name.size(), name);
+  record[46] = static_cast<char>(security & 0xFF);
+  record[47] = static_cast<char>((security >> 8) & 0xFF);
+  return record;
+}
+
+// One scan of `users` with the levels 5 and 10; `fail_work_file` makes the
+// first write of the work file fail with a full disk.
+struct ScanRun {
+  ScanRun(std::unique_ptr<Display> display, const std::string& users, bool fail_work_file)
+      : console(std::move(display), std::make_unique<SilentSpeaker>()) {
+    fs.Put("USERS", users);
+    files.OpenRandom("USERS", kUserFileNumber);
+    files.OpenOutput(std::string(kWorkFileName), kWorkFileNumber);
+    if (fail_work_file) fs.FailNext(std::string(kWorkFileName), Operation::kWrite, ENOSPC);
+    const float record_count = static_cast<float>(users.size() / 128);
+    try {
+      ScanUsers(files, console, {5, 10}, record_count);
+    } catch (const Failure& failure) {
+      raised = failure.number();
+    }
+  }
+
+  FakeFileSystem fs;
+  Files files{fs};
+  Console console;
+  std::optional<ErrorNumber> raised;
+};
+
+void ExpectSameScreen(const Screen& expected, const Screen& actual) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      EXPECT_EQ(expected.At(row, column), actual.At(row, column)) << row << ", " << column;
+    }
+  }
+  EXPECT_EQ(expected.cursor_row(), actual.cursor_row());
+  EXPECT_EQ(expected.cursor_column(), actual.cursor_column());
+  EXPECT_EQ(expected.attribute(), actual.attribute());
+}
+
+// Without a terminal only the last count is painted, before a SYSOP line,
+// at the end and at a failure; the screen is the one painting every count
+// gives.
+TEST(ScanUsersTest, ScreenWithoutTerminalIsTheOneEveryCountPaints) {
+  std::string few;
+  for (int i = 0; i < 14; ++i) few += UserRecord(i == 4 ? "THE SYSOP" : "ANN SMITH", i == 4 ? 10 : 5);
+  std::string many;  // enough work-file lines to fill its buffer
+  for (int i = 0; i < 1200; ++i) many += UserRecord(i == 700 ? "THE SYSOP" : "ANN SMITH", i == 700 ? 10 : 5);
+  for (bool fail : {false, true}) {
+    SCOPED_TRACE(fail ? "failing work file" : "whole scan");
+    const std::string& users = fail ? many : few;
+    ScanRun every(std::make_unique<ClaimsTerminalDisplay>(), users, fail);
+    ScanRun last(std::make_unique<NullDisplay>(), users, fail);
+    EXPECT_EQ(fail ? std::optional(ErrorNumber::kDiskFull) : std::nullopt, last.raised);
+    ExpectSameScreen(every.console.screen(), last.console.screen());
+    if (!fail) {
+      EXPECT_EQ("  13 ", last.console.screen().RowText(17).substr(47, 5));
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tov/user_scan.h"
 
-#include <array>
 
 #include "common/console.h"
 #include "common/files.h"
@@ -15,17 +14,6 @@ constexpr std::size_t kNameWidth = 31;
 constexpr std::size_t kSecurityOffset = 46;
 constexpr std::size_t kCityOffset = 62;
 constexpr std::size_t kCityWidth = 24;
-
-// Each byte as a work-file line may hold it.
-constexpr std::array<unsigned char, 256> kWorkFileSafe = [] {
-  std::array<unsigned char, 256> safe{};
-  for (int byte = 0; byte < 256; ++byte) safe[byte] = static_cast<unsigned char>(byte);
-  safe['"'] = '\'';
-  safe['\r'] = ' ';
-  safe['\n'] = ' ';
-  safe[0x1a] = ' ';
-  return safe;
-}();
 
 int FirstByte(std::string_view text) {
   return text.empty() ? 0 : static_cast<unsigned char>(text.front());
@@ -150,8 +138,14 @@ std::string ListedName(std::string_view name_field) {
   return listed;
 }
 
+// Every byte is stored back, chosen without a branch, so that the compiler
+// can treat many bytes at a time.
 void MakeWorkFileSafe(std::string& text) {
-  for (char& byte : text) byte = static_cast<char>(kWorkFileSafe[static_cast<unsigned char>(byte)]);
+  for (char& byte : text) {
+    const char c = byte;
+    const bool breaks_line = c == '\r' || c == '\n' || c == '\x1a';
+    byte = c == '"' ? '\'' : breaks_line ? ' ' : c;
+  }
 }
 
 ScanCounts ScanUsers(Files& files, Console& console, const SecurityLevels& levels,

@@ -48,9 +48,13 @@ std::uint64_t FoldedWord(std::uint64_t bytes) {
 // big-endian number: numeric order is unsigned-byte order.
 std::uint64_t PackedFoldedBytes(std::string_view line, std::size_t start) {
   unsigned char bytes[8] = {};
-  if (start < line.size()) std::memcpy(bytes, line.data() + start, std::min<std::size_t>(8, line.size() - start));
+  if (start + 8 <= line.size()) {
+    std::memcpy(bytes, line.data() + start, 8);  // the usual case, in one move
+  } else if (start < line.size()) {
+    std::memcpy(bytes, line.data() + start, line.size() - start);
+  }
   std::uint64_t number = 0;
-  for (unsigned char byte : bytes) number = number << 8 | byte;  // big-endian, whatever the machine
+  for (unsigned char byte : bytes) number = number << 8 | byte;  // big-endian on any machine
   return FoldedWord(number);
 }
 

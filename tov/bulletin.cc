@@ -12,6 +12,7 @@ constexpr std::string_view kBorderLine =
     ":::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::";
 constexpr std::string_view kDividerRow =
     ":                                      :                                      :";
+constexpr std::string_view kRowEnd = ":\r\n";  // the last colon and the line end
 constexpr int kMiddleColonColumn = 40;
 constexpr int kRightColonColumn = 79;
 
@@ -28,25 +29,25 @@ void WriteCentredLine(Files& files, std::string_view text) {
   WriteLine(files, ":");
 }
 
-// The cell of `entry` into `cell` (its room reused); 0 is a blank cell.
-void EntryCell(const UserList& list, int entry, std::string& cell) {
-  cell.clear();
+// The colon and blank before a cell, then the cell of `entry` (0: a blank
+// cell), into `text` (its room reused).
+void CellWithColon(const UserList& list, int entry, std::string& text) {
+  text.assign(": ");
   if (entry == 0) {
-    cell.append(kCellWidth, ' ');
+    text.append(kCellWidth, ' ');
     return;
   }
   const auto index = static_cast<std::size_t>(entry - 1);
-  AppendCellText(cell, list.name(index), list.city(index));
+  AppendCellText(text, list.name(index), list.city(index));
 }
 
+// Each cell goes out in one piece with the colon before it.
 void WriteBodyRow(Files& files, std::string_view left, std::string_view right) {
-  files.WriteText(kBulletinFileNumber, ": ");
   files.WriteText(kBulletinFileNumber, left);
   files.ColumnTab(kBulletinFileNumber, kMiddleColonColumn);
-  files.WriteText(kBulletinFileNumber, ": ");
   files.WriteText(kBulletinFileNumber, right);
   files.ColumnTab(kBulletinFileNumber, kRightColonColumn);
-  WriteLine(files, ":");
+  files.WriteText(kBulletinFileNumber, kRowEnd);
 }
 
 }  // namespace
@@ -87,8 +88,8 @@ void WriteBulletin(Files& files, std::string_view file_name, std::string_view ti
   std::string left;  // reused for every row
   std::string right;
   for (int row = 1; row <= BodyRowCount(entries); ++row) {
-    EntryCell(list, row, left);
-    EntryCell(list, RightEntry(row, entries), right);
+    CellWithColon(list, row, left);
+    CellWithColon(list, RightEntry(row, entries), right);
     WriteBodyRow(files, left, right);
   }
   WriteLine(files, kDividerRow);

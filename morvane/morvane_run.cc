@@ -1,6 +1,7 @@
 #include "morvane/morvane_run.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "common/clock.h"
@@ -81,6 +82,10 @@ ExitStatus CityUpdate::Run() {
     return ExitStatus::kOk;
   } catch (const Failure& failure) {
     return TrapFailure(platform_, files_, failure, stage_);
+  } catch (const std::bad_alloc&) {
+    // Memory running out is one more failure for the trap: error 7.
+    const Failure out_of_memory(ErrorNumber::kOutOfMemory, Operation::kUnspecified, {});
+    return TrapFailure(platform_, files_, out_of_memory, stage_);
   }
 }
 

@@ -281,7 +281,7 @@ int RunWithAddressSpaceLimit(const std::string& program, const fs::path& directo
 
 // Memory running out is error 7 for the trap like any failure, not the end
 // of the process: here the name index of a large user file cannot be had.
-TEST_F(FaultsTest, DISABLED_OutOfMemoryInTheCityUpdaterIsTrapped) {
+TEST_F(FaultsTest, OutOfMemoryInTheCityUpdaterIsTrapped) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif

@@ -29,9 +29,17 @@ class NameIndex {
   std::int32_t FirstRecordWith(std::string_view name);
 
  private:
+  // Open addressing with linear probing. A slot holds a record number (0 for
+  // an empty slot) and more bits of its name's hash, so that a probe looks at
+  // the name itself only when those agree.
+  struct Slot {
+    std::int32_t record = 0;
+    std::uint32_t fingerprint = 0;
+  };
+
   void Build();
   // The slot holding the record of `name`, or the empty slot where it goes.
-  std::size_t SlotOf(std::string_view name) const;
+  Slot& SlotOf(std::string_view name, std::size_t hash);
   std::string_view NameOf(std::int32_t record) const;
 
   Files& files_;
@@ -40,8 +48,7 @@ class NameIndex {
   bool built_ = false;
   // The name fields of records 1, 2, ... back to back.
   std::string names_;
-  // Open addressing with linear probing: a record number, 0 for empty.
-  std::vector<std::int32_t> slots_;
+  std::vector<Slot> slots_;
 };
 
 }  // namespace bbs::morvane

@@ -247,6 +247,10 @@ std::string Files::Field(int number, int index) {
   return RecordsOf(number, Operation::kMapFields).Field(index);
 }
 
+std::string_view Files::FieldView(int number, int index) {
+  return RecordsOf(number, Operation::kMapFields).FieldView(index);
+}
+
 void Files::AssignField(int number, int index, std::string_view text) {
   RecordsOf(number, Operation::kMapFields).AssignField(index, text);
 }

@@ -69,6 +69,8 @@ class Files {
   std::string_view Record(int number);
   // The current bytes of mapped field `index` (0-based, in mapping order).
   std::string Field(int number, int index);
+  // The same bytes seen in the record buffer, until it next changes.
+  std::string_view FieldView(int number, int index);
   // Field assignment: cut or padded with blanks to the field's width.
   void AssignField(int number, int index, std::string_view text);
 

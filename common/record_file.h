@@ -34,6 +34,8 @@ class RecordFile {
   void MapFields(std::span<const int> widths);
   // Field `index` of the map (0-based); raises 5 for an index not mapped.
   std::string Field(int index) const;
+  // The same bytes seen in the record buffer, until it next changes.
+  std::string_view FieldView(int index) const;
   // Field assignment: the text cut or padded with blanks to the field's width.
   void AssignField(int index, std::string_view text);
 

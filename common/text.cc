@@ -60,10 +60,14 @@ std::string RightTrim(std::string_view text) {
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
-  for (char& byte : upper) {
+  MakeUpperCase(upper);
+  return upper;
+}
+
+void MakeUpperCase(std::string& text) {
+  for (char& byte : text) {
     if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
   }
-  return upper;
 }
 
 std::int16_t TwoByteInteger(std::string_view text) {

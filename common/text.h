@@ -23,6 +23,8 @@ int CompareText(std::string_view a, std::string_view b);
 std::string RightTrim(std::string_view text);
 // a-z become A-Z; every other byte stays.
 std::string UpperCase(std::string_view text);
+// The same in place.
+void MakeUpperCase(std::string& text);
 // Signed 16-bit value of the first two bytes, low byte first.
 std::int16_t TwoByteInteger(std::string_view text);
 int FirstCharacterCode(std::string_view text);

@@ -42,8 +42,8 @@ class CityUpdate {
   void ReadParameterFile();
   void OpenUserFile();
   void ApplyEntries();
-  void ApplyEntry(const SessionEntry& entry, NameIndex& index);
-  void ChangeCity(std::int32_t record, const std::string& name, const std::string& city);
+  void ApplyEntry(NameIndex& index);
+  void ChangeCity(std::int32_t record);
   void WriteSummary();
 
   Platform& platform_;
@@ -53,6 +53,10 @@ class CityUpdate {
   float record_count_ = 0;
   float changed_count_ = 0;
   float not_found_count_ = 0;
+  // The entry being applied, normalised in place, and its log line; their
+  // room is reused from entry to entry.
+  SessionEntry entry_;
+  std::string log_line_;
 };
 
 ExitStatus CityUpdate::Run() {
@@ -110,33 +114,38 @@ void CityUpdate::ApplyEntries() {
   // comes from memory, while every rewrite still goes to the file at once.
   files_.KeepRecords(kUserFileNumber);
   do {
-    ApplyEntry(ReadSessionEntry(files_, kSessionFileNumber), index);
+    ReadSessionEntry(files_, kSessionFileNumber, entry_);
+    ApplyEntry(index);
   } while (!files_.AtEnd(kSessionFileNumber));
 }
 
-void CityUpdate::ApplyEntry(const SessionEntry& entry, NameIndex& index) {
-  const std::string name = NormalisedName(entry.name);
-  const std::string city = NormalisedCity(entry.city, parameters_.default_city);
-  const std::int32_t record = index.FirstRecordWith(name);
+void CityUpdate::ApplyEntry(NameIndex& index) {
+  NormaliseName(entry_.name);
+  NormaliseCity(entry_.city, parameters_.default_city);
+  const std::int32_t record = index.FirstRecordWith(entry_.name);
   if (record == 0) {
     not_found_count_ += 1;
-    WriteLogLine(files_, kLogFileNumber, NotFoundEntry(name));
+    log_line_.clear();
+    AppendNotFoundEntry(log_line_, entry_.name);
+    WriteLogLine(files_, kLogFileNumber, log_line_);
     return;
   }
-  ChangeCity(record, name, city);
+  ChangeCity(record);
 }
 
 // Rewrites the record with only its city changed: the name field gets the
 // entry name, which equals it, and the middle and tail fields keep the bytes
-// just read. The change is logged and counted once the write has succeeded.
-void CityUpdate::ChangeCity(std::int32_t record, const std::string& name, const std::string& city) {
+// just read. The change entry is made from the record as read, and logged and
+// counted once the write has succeeded.
+void CityUpdate::ChangeCity(std::int32_t record) {
   files_.RecordRead(kUserFileNumber, record);
-  const std::string name_field = files_.Field(kUserFileNumber, kNameField);
-  const std::string old_city = files_.Field(kUserFileNumber, kCityField);
-  files_.AssignField(kUserFileNumber, kNameField, name);
-  files_.AssignField(kUserFileNumber, kCityField, city);
+  log_line_.clear();
+  AppendChangeEntry(log_line_, files_.FieldView(kUserFileNumber, kNameField),
+                    files_.FieldView(kUserFileNumber, kCityField), entry_.city);
+  files_.AssignField(kUserFileNumber, kNameField, entry_.name);
+  files_.AssignField(kUserFileNumber, kCityField, entry_.city);
   files_.RecordWrite(kUserFileNumber, record);
-  WriteLogLine(files_, kLogFileNumber, ChangeEntry(name_field, old_city, city));
+  WriteLogLine(files_, kLogFileNumber, log_line_);
   changed_count_ += 1;
 }
 

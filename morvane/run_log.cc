@@ -12,11 +12,17 @@ namespace {
 
 constexpr char kEndOfFileMark = 26;
 
-// The user file's bytes as the log may hold them: an end-of-file mark
+// The text without its trailing blanks (byte 32 only), as right-trim gives.
+std::string_view Trimmed(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blanks
+}
+
+// Appends the user file's bytes as the log may hold them: an end-of-file mark
 // becomes a blank.
-std::string WithoutEndOfFileMark(std::string text) {
-  std::replace(text.begin(), text.end(), kEndOfFileMark, ' ');
-  return text;
+void AppendWithoutEndOfFileMark(std::string& line, std::string_view text) {
+  const std::size_t start = line.size();
+  line.append(text);
+  std::replace(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), kEndOfFileMark, ' ');
 }
 
 std::string OnDateAtTime(const CivilTime& now) { return DateText(now) + " at " + TimeText(now); }
@@ -25,12 +31,28 @@ std::string OnDateAtTime(const CivilTime& now) { return DateText(now) + " at " +
 
 std::string ChangeEntry(std::string_view name_field, std::string_view old_city,
                         std::string_view new_city) {
-  return "     " + WithoutEndOfFileMark(RightTrim(name_field)) + "'s city changed from " +
-         WithoutEndOfFileMark(RightTrim(old_city)) + " to " + RightTrim(new_city);
+  std::string line;
+  AppendChangeEntry(line, name_field, old_city, new_city);
+  return line;
 }
 
 std::string NotFoundEntry(std::string_view name) {
-  return "     No name match found for " + RightTrim(name);
+  std::string line;
+  AppendNotFoundEntry(line, name);
+  return line;
+}
+
+void AppendChangeEntry(std::string& line, std::string_view name_field, std::string_view old_city,
+                       std::string_view new_city) {
+  line.append("     ");
+  AppendWithoutEndOfFileMark(line, Trimmed(name_field));
+  line.append("'s city changed from ");
+  AppendWithoutEndOfFileMark(line, Trimmed(old_city));
+  line.append(" to ").append(Trimmed(new_city));
+}
+
+void AppendNotFoundEntry(std::string& line, std::string_view name) {
+  line.append("     No name match found for ").append(Trimmed(name));
 }
 
 std::string SummaryEntry(float changed_count, float not_found_count, const CivilTime& now) {

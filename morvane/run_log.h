@@ -38,6 +38,10 @@ std::string ChangeEntry(std::string_view name_field, std::string_view old_city,
                         std::string_view new_city);
 // `name` normalised.
 std::string NotFoundEntry(std::string_view name);
+// The same entries appended to `line`, so that a caller can reuse one buffer.
+void AppendChangeEntry(std::string& line, std::string_view name_field, std::string_view old_city,
+                       std::string_view new_city);
+void AppendNotFoundEntry(std::string& line, std::string_view name);
 std::string SummaryEntry(float changed_count, float not_found_count, const CivilTime& now);
 
 enum class ErrorEntry { kParameterFile, kUserFile, kSessionDataFile, kGeneral };

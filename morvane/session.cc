@@ -6,11 +6,11 @@
 namespace bbs::morvane {
 namespace {
 
-// Blanks appended up to `width`; a text of that length or more is unchanged.
-std::string PaddedTo(std::string_view text, int width) {
-  std::string padded(text);
-  if (padded.size() < static_cast<std::size_t>(width)) padded.resize(width, ' ');
-  return padded;
+// Blanks appended up to `width` (a text of that length or more keeps its
+// length), then a-z upper-cased.
+void PadAndUpperCase(std::string& text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  MakeUpperCase(text);
 }
 
 }  // namespace
@@ -24,16 +24,32 @@ Parameters ReadParameters(Files& files, int number) {
 
 SessionEntry ReadSessionEntry(Files& files, int number) {
   SessionEntry entry;
-  entry.name = files.ReadField(number);
-  entry.city = files.ReadField(number);
+  ReadSessionEntry(files, number, entry);
   return entry;
 }
 
-std::string NormalisedName(std::string_view name) { return UpperCase(PaddedTo(name, kNameWidth)); }
+void ReadSessionEntry(Files& files, int number, SessionEntry& entry) {
+  files.ReadField(number, entry.name);
+  files.ReadField(number, entry.city);
+}
+
+std::string NormalisedName(std::string_view name) {
+  std::string normalised(name);
+  NormaliseName(normalised);
+  return normalised;
+}
 
 std::string NormalisedCity(std::string_view city, std::string_view default_city) {
-  const std::string_view chosen = city == "*" ? default_city : city;
-  return UpperCase(PaddedTo(chosen, kCityWidth));
+  std::string normalised(city);
+  NormaliseCity(normalised, default_city);
+  return normalised;
+}
+
+void NormaliseName(std::string& name) { PadAndUpperCase(name, kNameWidth); }
+
+void NormaliseCity(std::string& city, std::string_view default_city) {
+  if (city == "*") city.assign(default_city);
+  PadAndUpperCase(city, kCityWidth);
 }
 
 }  // namespace bbs::morvane

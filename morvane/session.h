@@ -39,6 +39,8 @@ Parameters ReadParameters(Files& files, int number);
 // One session entry: the name field, then the city field. Raises 62 when the
 // file ends before either.
 SessionEntry ReadSessionEntry(Files& files, int number);
+// The same into `entry`, reusing the room of its texts.
+void ReadSessionEntry(Files& files, int number, SessionEntry& entry);
 
 // The name searched for: padded with blanks to 31 characters (a longer name
 // stays whole, so it never matches), then a-z upper-cased.
@@ -47,5 +49,9 @@ std::string NormalisedName(std::string_view name);
 // The city stored: exactly "*" stands for the default city; then padded with
 // blanks to 24 characters (a longer one stays whole) and a-z upper-cased.
 std::string NormalisedCity(std::string_view city, std::string_view default_city);
+
+// The same two normalisations in place.
+void NormaliseName(std::string& name);
+void NormaliseCity(std::string& city, std::string_view default_city);
 
 }  // namespace bbs::morvane

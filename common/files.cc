@@ -131,6 +131,7 @@ void Files::Close(int number) {
   if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber, Operation::kClose);
   // The number is free even when writing out the buffer fails.
   std::unique_ptr<OpenFile> file = std::move(open_[number]);
+  if (file && file->records) --record_files_open_;
   if (file) file->Flush();
 }
 
@@ -219,10 +220,12 @@ void Files::RecordRead(int number, std::int32_t record) {
 // dropped, before the write, which may change the file even when it fails.
 void Files::RecordWrite(int number, std::int32_t record) {
   RecordFile& records = RecordsOf(number, Operation::kRecordWrite);
-  const std::string& name = open_[number]->name;
-  for (auto& other : open_) {
-    if (other && other->records && other != open_[number] && SameFile(other->name, name)) {
-      other->records->DropHeldRecords();
+  if (record_files_open_ > 1) {
+    const std::string& name = open_[number]->name;
+    for (auto& other : open_) {
+      if (other && other->records && other != open_[number] && SameFile(other->name, name)) {
+        other->records->DropHeldRecords();
+      }
     }
   }
   records.Write(record);
@@ -274,7 +277,10 @@ void Files::CheckOpening(std::string_view name, int number, Operation where) {
   }
 }
 
-void Files::Install(int number, std::unique_ptr<OpenFile> file) { open_[number] = std::move(file); }
+void Files::Install(int number, std::unique_ptr<OpenFile> file) {
+  if (file->records) ++record_files_open_;
+  open_[number] = std::move(file);
+}
 
 OpenFile& Files::Get(int number, Operation where) {
   if (!IsFileNumber(number) || !open_[number]) Raise(ErrorNumber::kBadFileNameOrNumber, where);

@@ -180,20 +180,24 @@ bool ReferenceLess(const std::string& a, const std::string& b) {
   return folded_a != folded_b ? folded_a < folded_b : a < b;
 }
 
+// With and without bytes that every line shares at its start.
 TEST_F(BuiltInInterpreterTest, SortMatchesThePlainOrderOnManyLines) {
   const std::string alphabet("aAbB \0\x8e\xe9", 8);
   std::mt19937 random(20261220);
-  std::vector<std::string> lines(3000);
-  std::string input;
-  for (std::string& line : lines) {
-    std::size_t length = random() % 33;  // around the 24 bytes compared first
-    for (std::size_t i = 0; i < length; ++i) line.push_back(alphabet[random() % alphabet.size()]);
-    input += line + "\r\n";
+  for (const std::string shared : {"", "\"", "\"SMITH"}) {
+    std::vector<std::string> lines(3000);
+    std::string input;
+    for (std::string& line : lines) {
+      line = shared;
+      std::size_t length = random() % 33;  // around the 24 bytes compared first
+      for (std::size_t i = 0; i < length; ++i) line.push_back(alphabet[random() % alphabet.size()]);
+      input += line + "\r\n";
+    }
+    std::sort(lines.begin(), lines.end(), ReferenceLess);
+    std::string expected;
+    for (const std::string& line : lines) expected += line + "\r\n";
+    EXPECT_TRUE(Sorted(input) == expected) << "shared start: " << shared;
   }
-  std::sort(lines.begin(), lines.end(), ReferenceLess);
-  std::string expected;
-  for (const std::string& line : lines) expected += line + "\r\n";
-  EXPECT_TRUE(Sorted(input) == expected);
 }
 
 // The sorted lines go out in several writes; together they are the file.

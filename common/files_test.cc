@@ -154,6 +154,20 @@ TEST_F(FilesTest, ColumnCounterWrapsAt256AndTabsTakeColumnsModulo255) {
   EXPECT_EQ(std::string(300, 'x') + "     \r\n\t\x01y  ", text);
 }
 
+// The counter takes in the bytes of every buffer, before and after it goes out.
+TEST_F(FilesTest, ColumnCounterCountsAcrossBuffers) {
+  const std::string first = std::string(kTextBufferSize - 3, 'x') + "\r\nab";
+  const std::string second(kTextBufferSize + 5, 'y');  // counter (32768 + 5) % 256 = 5
+  std::string text = Written([&](int n) {
+    files_.WriteText(n, first);
+    files_.ColumnTab(n, 5);
+    files_.EndLine(n);
+    files_.WriteText(n, second);
+    files_.ColumnTab(n, 10);
+  });
+  EXPECT_EQ(first + "  \r\n" + second + "    ", text);
+}
+
 TEST_F(FilesTest, TextGoesOutInWholeBuffers) {
   const std::size_t count = 2 * kTextBufferSize - 24;
   files_.OpenOutput("OUT", 1);

@@ -15,7 +15,6 @@ bool TextReader::Refill() {
 }
 
 void TextWriter::Write(std::string_view bytes) {
-  column_ = AdvanceColumn(column_, bytes);
   while (!bytes.empty()) {
     std::size_t count = std::min(bytes.size(), buffer_.size() - used_);
     std::memcpy(buffer_.data() + used_, bytes.data(), count);
@@ -25,9 +24,7 @@ void TextWriter::Write(std::string_view bytes) {
   }
 }
 
-// Every blank counts one column.
 void TextWriter::WriteBlanks(std::size_t count) {
-  column_ = static_cast<std::uint8_t>(column_ + count);
   while (count > 0) {
     std::size_t run = std::min(count, buffer_.size() - used_);
     std::memset(buffer_.data() + used_, ' ', run);
@@ -37,8 +34,20 @@ void TextWriter::WriteBlanks(std::size_t count) {
   }
 }
 
+std::uint8_t TextWriter::column() {
+  CountColumns();
+  return column_;
+}
+
+void TextWriter::CountColumns() {
+  column_ = AdvanceColumn(column_, std::string_view(buffer_.data() + counted_, used_ - counted_));
+  counted_ = used_;
+}
+
 void TextWriter::Flush() {
   if (used_ == 0) return;
+  CountColumns();
+  counted_ = 0;
   std::size_t count = std::exchange(used_, 0);
   std::uint64_t at = std::exchange(offset_, offset_ + count);
   file_.WriteAt(at, std::span<const char>(buffer_.data(), count));

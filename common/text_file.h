@@ -42,13 +42,19 @@ class TextWriter {
   // Writes out the buffered bytes. When the system refuses them they are
   // dropped, so closing after a failed write does not fail again.
   void Flush();
-  std::uint8_t column() const { return column_; }
+  // The column counter after every byte written so far.
+  std::uint8_t column();
 
  private:
+  // The column counter is brought up to date only when it is asked for or the
+  // buffer goes out: most text is never followed by a column-tab.
+  void CountColumns();
+
   SystemFile& file_;
   std::uint64_t offset_;  // of buffer_[0] in the file
   std::array<char, kTextBufferSize> buffer_;
   std::size_t used_ = 0;
+  std::size_t counted_ = 0;  // the bytes of buffer_ that column_ takes in
   std::uint8_t column_ = 0;
 };
 

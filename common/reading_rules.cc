@@ -240,9 +240,10 @@ std::string QuotedLine(std::initializer_list<std::string_view> texts) {
 }
 
 std::uint8_t AdvanceColumn(std::uint8_t counter, std::string_view bytes) {
-  if (std::memchr(bytes.data(), '\r', bytes.size()) != nullptr) {
+  // The last carriage return, searched for many bytes at a time (memrchr).
+  if (const void* last_return = memrchr(bytes.data(), '\r', bytes.size())) {
     counter = 0;
-    bytes.remove_prefix(bytes.rfind('\r') + 1);
+    bytes.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(last_return) - bytes.data()) + 1);
   }
   // An 8-bit total counts modulo 256 like the counter, and the compiler can
   // add up many bytes at a time.

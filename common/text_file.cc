@@ -24,12 +24,16 @@ void TextWriter::Write(std::string_view bytes) {
   }
 }
 
+// Blanks count one column each, without a look at them.
 void TextWriter::WriteBlanks(std::size_t count) {
+  CountColumns();
   while (count > 0) {
     std::size_t run = std::min(count, buffer_.size() - used_);
     std::memset(buffer_.data() + used_, ' ', run);
     used_ += run;
     count -= run;
+    column_ = static_cast<std::uint8_t>(column_ + run);
+    counted_ = used_;
     if (used_ == buffer_.size()) Flush();
   }
 }

@@ -1,5 +1,6 @@
 #include "common/reading_rules.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/error.h"
@@ -223,16 +224,22 @@ std::string QuotedLine(std::span<const std::string_view> texts) {
   return line;
 }
 
+// The line's length is known at once, so its bytes are put in place directly.
 void AppendQuotedLine(std::string& line, std::span<const std::string_view> texts) {
-  bool first = true;
-  for (std::string_view text : texts) {
-    if (!first) line.push_back(',');
-    first = false;
-    line.push_back('"');
-    line.append(text);
-    line.push_back('"');
+  std::size_t length = 2;  // the line end
+  for (std::string_view text : texts) length += text.size() + 3;  // quotes, comma or nothing
+  if (!texts.empty()) length -= 1;  // no comma after the last
+  const std::size_t start = line.size();
+  line.resize(start + length);
+  char* out = line.data() + start;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) *out++ = ',';
+    *out++ = '"';
+    out = std::copy(texts[i].begin(), texts[i].end(), out);
+    *out++ = '"';
   }
-  line.append(kLineEnd);
+  *out++ = '\r';
+  *out = '\n';
 }
 
 std::string QuotedLine(std::initializer_list<std::string_view> texts) {

@@ -1,5 +1,6 @@
 #include "tov/user_scan.h"
 
+#include <algorithm>
 
 #include "common/console.h"
 #include "common/files.h"
@@ -121,15 +122,20 @@ bool CountsAsLowSecurity(float record_number, float record_count, std::string_vi
 }
 
 void ReorderName(std::string_view name_field, std::string& listed) {
-  listed.clear();
   const std::size_t blank = name_field.find(' ');
   if (blank == std::string_view::npos) {
-    listed.append(name_field);
+    listed.assign(name_field);
     return;
   }
   std::string_view rest = name_field.substr(blank + 1);
   rest = rest.substr(0, rest.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blanks
-  listed.append(rest).append(", ").append(name_field.substr(0, blank));
+  const std::string_view first = name_field.substr(0, blank);
+  // Its length is known at once, so the bytes are put in place directly.
+  listed.resize(rest.size() + 2 + first.size());
+  char* out = std::copy(rest.begin(), rest.end(), listed.data());
+  *out++ = ',';
+  *out++ = ' ';
+  std::copy(first.begin(), first.end(), out);
 }
 
 std::string ListedName(std::string_view name_field) {

@@ -95,9 +95,17 @@ std::string_view BeforeEndOfFileMark(std::string_view text) {
   return text.substr(0, text.find(kEndOfFileMark));
 }
 
+std::size_t LineFeedCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
-  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  lines.reserve(LineFeedCount(text) + 1);
   for (std::string_view rest = text; !rest.empty();) {
     std::size_t line_feed = rest.find('\n');
     std::string_view line = rest.substr(0, line_feed);

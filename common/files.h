@@ -92,7 +92,8 @@ class Files {
   FileSystem& file_system_;
   std::unique_ptr<OpenFile> open_[256];
   std::string line_;  // reused by WriteQuoted
-  int record_files_open_ = 0;  // only with two or more can a write concern another
+  // Only with two or more open can a record write concern another number.
+  int record_files_open_ = 0;
 };
 
 }  // namespace bbs

@@ -197,7 +197,8 @@ constexpr double kCounterWholeLimit = 1e15;
 
 std::string CounterText(float value) {
   double whole = std::round(static_cast<double>(value)) + 0.0;  // + 0.0 turns -0 into 0
-  char text[72];  // "%", then the digits
+  // Room for "%" and the digits of any single.
+  char text[72];
   char* digits = text + 1;
   char* end = nullptr;
   if (std::fabs(whole) < kCounterWholeLimit) {

@@ -226,9 +226,11 @@ std::string QuotedLine(std::span<const std::string_view> texts) {
 
 // The line's length is known at once, so its bytes are put in place directly.
 void AppendQuotedLine(std::string& line, std::span<const std::string_view> texts) {
-  std::size_t length = 2;  // the line end
-  for (std::string_view text : texts) length += text.size() + 3;  // quotes, comma or nothing
-  if (!texts.empty()) length -= 1;  // no comma after the last
+  // The line end, and for each text its bytes, two quotes and a comma, but
+  // none after the last.
+  std::size_t length = 2;
+  for (std::string_view text : texts) length += text.size() + 3;
+  if (!texts.empty()) length -= 1;
   const std::size_t start = line.size();
   line.resize(start + length);
   char* out = line.data() + start;
@@ -248,9 +250,11 @@ std::string QuotedLine(std::initializer_list<std::string_view> texts) {
 
 std::uint8_t AdvanceColumn(std::uint8_t counter, std::string_view bytes) {
   // The last carriage return, searched for many bytes at a time (memrchr).
-  if (const void* last_return = memrchr(bytes.data(), '\r', bytes.size())) {
+  if (const void* found = memrchr(bytes.data(), '\r', bytes.size())) {
+    const auto last_return =
+        static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
     counter = 0;
-    bytes.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(last_return) - bytes.data()) + 1);
+    bytes.remove_prefix(last_return + 1);
   }
   // An 8-bit total counts modulo 256 like the counter, and the compiler can
   // add up many bytes at a time.

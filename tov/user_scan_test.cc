@@ -163,10 +163,16 @@ void ExpectSameScreen(const Screen& expected, const Screen& actual) {
 // at the end and at a failure; the screen is the one painting every count
 // gives.
 TEST(ScanUsersTest, ScreenWithoutTerminalIsTheOneEveryCountPaints) {
-  std::string few;
-  for (int i = 0; i < 14; ++i) few += UserRecord(i == 4 ? "THE SYSOP" : "ANN SMITH", i == 4 ? 10 : 5);
-  std::string many;  // enough work-file lines to fill its buffer
-  for (int i = 0; i < 1200; ++i) many += UserRecord(i == 700 ? "THE SYSOP" : "ANN SMITH", i == 700 ? 10 : 5);
+  // Active users, with one SYSOP record at `sysop`.
+  const auto users_with_sysop = [](int count, int sysop) {
+    std::string users;
+    for (int i = 0; i < count; ++i) {
+      users += i == sysop ? UserRecord("THE SYSOP", 10) : UserRecord("ANN SMITH", 5);
+    }
+    return users;
+  };
+  const std::string few = users_with_sysop(14, 4);
+  const std::string many = users_with_sysop(1200, 700);  // fills the work file's buffer
   for (bool fail : {false, true}) {
     SCOPED_TRACE(fail ? "failing work file" : "whole scan");
     const std::string& users = fail ? many : few;

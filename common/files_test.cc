@@ -412,9 +412,12 @@ TEST_F(FilesTest, KeptRecordsFollowEveryWrite) {
   files_.KeepRecords(1);
   files_.MapFields(1, {128});
   files_.MapFields(2, {128});
-  for (int r : {1, 2, 3}) files_.RecordRead(1, r);
+  files_.RecordRead(1, 2);  // out of order: brings in the records around it
   const int transfers = fs_.Transfers("USERS");
+  EXPECT_EQ(1, transfers);
 
+  files_.RecordRead(1, 1);
+  EXPECT_EQ(Numbered(1, 128), files_.Record(1));
   files_.RecordRead(1, 2);
   EXPECT_EQ(Numbered(2, 128).substr(128), files_.Record(1));
   EXPECT_FALSE(files_.AtEnd(1));
@@ -435,6 +438,21 @@ TEST_F(FilesTest, KeptRecordsFollowEveryWrite) {
   files_.RecordRead(1, 3);  // the short record is read from the file each time
   EXPECT_TRUE(files_.AtEnd(1));
   EXPECT_EQ(Numbered(3, 128).substr(256, 44) + std::string(84, '\0'), files_.Record(1));
+}
+
+// Records read in order go through the read-ahead and are not kept.
+TEST_F(FilesTest, RecordsReadInOrderAreNotKept) {
+  fs_.Put("USERS", Numbered(3, 128));
+  files_.OpenRandom("USERS", 1);
+  files_.KeepRecords(1);
+  for (int r : {1, 2, 3}) files_.RecordRead(1, r);
+  const int transfers = fs_.Transfers("USERS");
+  files_.RecordRead(1, 2);
+  EXPECT_EQ(transfers + 1, fs_.Transfers("USERS"));
+  files_.RecordRead(1, 1);
+  files_.RecordRead(1, 3);
+  EXPECT_EQ(Numbered(3, 128).substr(256), files_.Record(1));
+  EXPECT_EQ(transfers + 1, fs_.Transfers("USERS"));
 }
 
 TEST_F(FilesTest, AKeptRecordWhoseWriteFailedIsReadFromTheFileAgain) {

@@ -19,39 +19,38 @@ RecordFile::RecordFile(SystemFile& file, Access granted, int record_length, std:
 void RecordFile::Read(std::int32_t record) {
   std::uint64_t offset = OffsetOf(record, Operation::kRecordRead);
   if (granted_ == Access::kWrite) Refuse(Operation::kRecordRead);
-  if (IsKept(record)) {
-    std::memcpy(buffer_.data(), kept_.data() + offset, buffer_.size());
+  const bool in_order = record == last_read_ + 1;
+  last_read_ = record;
+  const Chunk* held = HeldChunkOf(offset);
+  if (!held && !in_order) held = BringInChunkOf(offset);
+  if (held) {
+    std::memcpy(buffer_.data(), held->bytes.data() + offset % ChunkLength(), buffer_.size());
     at_end_ = false;
-    last_read_ = record;
     return;
   }
-  std::size_t got = record == last_read_ + 1 ? FetchInOrder(offset) : file_.ReadAt(offset, buffer_);
+  std::size_t got = in_order ? FetchInOrder(offset) : file_.ReadAt(offset, buffer_);
   std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(), '\0');
   at_end_ = got < buffer_.size();
-  last_read_ = record;
-  if (!at_end_) Keep(record);
 }
 
-// The record is forgotten first, so that a failed write leaves it unkept.
+// A chunk holding the record is dropped first, so that a failed write leaves
+// it to be read from the file again.
 void RecordFile::Write(std::int32_t record) {
   std::uint64_t offset = OffsetOf(record, Operation::kRecordWrite);
   if (granted_ == Access::kRead) Refuse(Operation::kRecordWrite);
   ahead_valid_ = false;
-  Forget(record);
+  Chunk* held = HeldChunkOf(offset);
+  if (held) held->held = false;
   file_.WriteAt(offset, buffer_);
-  Keep(record);
-}
-
-void RecordFile::KeepRecords() {
-  keeping_ = true;
-  const std::size_t room = std::min<std::uint64_t>(file_.Size(), kMostKeptBytes);
-  kept_.reserve(room);
-  kept_flags_.reserve(room / buffer_.size() + 1);
+  if (held) {
+    std::memcpy(held->bytes.data() + offset % ChunkLength(), buffer_.data(), buffer_.size());
+    held->held = true;
+  }
 }
 
 void RecordFile::DropHeldRecords() {
   ahead_valid_ = false;
-  std::fill(kept_flags_.begin(), kept_flags_.end(), false);
+  for (Chunk& chunk : chunks_) chunk.held = false;
 }
 
 void RecordFile::MapFields(std::span<const int> widths) {
@@ -88,27 +87,30 @@ std::uint64_t RecordFile::OffsetOf(std::int32_t record, Operation where) const {
   return static_cast<std::uint64_t>(record - 1) * buffer_.size();
 }
 
-bool RecordFile::IsKept(std::int32_t record) const {
-  const auto index = static_cast<std::size_t>(record - 1);
-  return index < kept_flags_.size() && kept_flags_[index];
+// Whole records only, so that no record lies across two chunks.
+std::size_t RecordFile::ChunkLength() const {
+  return std::max<std::size_t>(1, kReadAheadBytes / buffer_.size()) * buffer_.size();
 }
 
-// Holds a copy of the record buffer as record `record`, when keeping.
-void RecordFile::Keep(std::int32_t record) {
-  const auto index = static_cast<std::size_t>(record - 1);
-  const std::size_t length = buffer_.size();
-  if (!keeping_ || (index + 1) * length > kMostKeptBytes) return;
-  if (index >= kept_flags_.size()) {
-    kept_flags_.resize(index + 1, false);
-    kept_.resize((index + 1) * length);
+RecordFile::Chunk* RecordFile::HeldChunkOf(std::uint64_t offset) {
+  const std::uint64_t index = offset / ChunkLength();
+  if (index >= chunks_.size() || !chunks_[index].held) return nullptr;
+  Chunk& chunk = chunks_[index];
+  return offset % ChunkLength() + buffer_.size() <= chunk.bytes.size() ? &chunk : nullptr;
+}
+
+RecordFile::Chunk* RecordFile::BringInChunkOf(std::uint64_t offset) {
+  const std::size_t length = ChunkLength();
+  const std::uint64_t index = offset / length;
+  if (!keeping_ || (index + 1) * length > kMostKeptBytes) return nullptr;
+  if (index >= chunks_.size()) chunks_.resize(index + 1);
+  Chunk& chunk = chunks_[index];
+  if (!chunk.held) {
+    chunk.bytes.resize(length);
+    chunk.bytes.resize(file_.ReadAt(index * length, chunk.bytes));
+    chunk.held = true;
   }
-  std::memcpy(kept_.data() + index * length, buffer_.data(), length);
-  kept_flags_[index] = true;
-}
-
-void RecordFile::Forget(std::int32_t record) {
-  const auto index = static_cast<std::size_t>(record - 1);
-  if (index < kept_flags_.size()) kept_flags_[index] = false;
+  return HeldChunkOf(offset);
 }
 
 const RecordFile::Slice& RecordFile::SliceOf(int index) const {

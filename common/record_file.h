@@ -41,11 +41,13 @@ class RecordFile {
 
   std::string_view buffer() const { return buffer_; }
 
-  // From now on every whole record read or written is kept in memory (up to
-  // kMostKeptBytes of the file's start), and a later read of it is served
-  // from there. Record writes still go to the file at once; a write that
-  // fails leaves its record no longer kept.
-  void KeepRecords();
+  // From now on a record read out of order brings the records around it
+  // (one transfer of a chunk of whole records, within kMostKeptBytes of the
+  // file's start) into memory, where they stay: every later read of a record
+  // held there is served from it. Reads in order still go through the read-
+  // ahead. Record writes still go to the file at once and to the held copy
+  // once they have succeeded; a write that fails drops its chunk.
+  void KeepRecords() { keeping_ = true; }
   // Forgets the records read ahead and kept (the file was written through
   // another opening).
   void DropHeldRecords();
@@ -56,10 +58,19 @@ class RecordFile {
     std::size_t width;
   };
 
+  // A chunk of whole records as the file held it (fewer bytes at its end).
+  struct Chunk {
+    std::vector<char> bytes;
+    bool held = false;
+  };
+
   std::uint64_t OffsetOf(std::int32_t record, Operation where) const;
-  bool IsKept(std::int32_t record) const;
-  void Keep(std::int32_t record);
-  void Forget(std::int32_t record);
+  std::size_t ChunkLength() const;
+  // The chunk that holds the record at `offset` whole, or nullptr.
+  Chunk* HeldChunkOf(std::uint64_t offset);
+  // Brings in the chunk of the record at `offset` when it is not held and lies
+  // within kMostKeptBytes; returns the chunk if it then holds the record.
+  Chunk* BringInChunkOf(std::uint64_t offset);
   const Slice& SliceOf(int index) const;
   std::size_t FetchInOrder(std::uint64_t offset);
   void Refuse(Operation where) const;
@@ -76,10 +87,8 @@ class RecordFile {
   std::uint64_t ahead_offset_ = 0;
   std::size_t ahead_got_ = 0;
   bool ahead_valid_ = false;
-  // Kept records: record r at (r - 1) x L of kept_, when kept_flags_[r - 1].
   bool keeping_ = false;
-  std::vector<char> kept_;
-  std::vector<char> kept_flags_;
+  std::vector<Chunk> chunks_;  // chunk k begins at k x ChunkLength()
 };
 
 // The most bytes of a record file that KeepRecords holds in memory.

@@ -62,8 +62,9 @@ class Files {
   void MapFields(int number, std::initializer_list<int> widths);
   void RecordRead(int number, std::int32_t record);
   void RecordWrite(int number, std::int32_t record);
-  // Serves later reads of records read or written before from memory; every
-  // record write still goes to the file at once (RecordFile::KeepRecords).
+  // From now on records read out of order are kept in memory, by chunks, and
+  // later reads of them served from there; every record write still goes to
+  // the file at once (RecordFile::KeepRecords).
   void KeepRecords(int number);
   // The whole record buffer (record length bytes).
   std::string_view Record(int number);

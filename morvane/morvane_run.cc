@@ -110,8 +110,9 @@ void CityUpdate::ApplyEntries() {
   // Records 1 to the whole part of the record count: a short last record
   // is never examined.
   NameIndex index(files_, kUserFileNumber, static_cast<std::int32_t>(IntegerPart(record_count_)));
-  // The index reads every record once; the record each change rereads then
-  // comes from memory, while every rewrite still goes to the file at once.
+  // The index reads every record once, in order; the records that changes
+  // reread then come from memory, a chunk of them at a time, while every
+  // rewrite still goes to the file at once.
   files_.KeepRecords(kUserFileNumber);
   do {
     ReadSessionEntry(files_, kSessionFileNumber, entry_);

@@ -61,8 +61,8 @@ Significant SignificantDigits(double magnitude) {
   return rounded;
 }
 
-// Whole numbers below 10^7 have at most 7 digits and no trailing zeros to
-// drop: the rule renders them as their plain digits.
+// Whole numbers below 10^7 have at most 7 digits, which the rounding keeps:
+// the rule renders them in the fixed form, as their plain digits.
 constexpr double kPlainWholeLimit = 1e7;
 
 // The decimal digits of a whole number (its sign included).

@@ -121,9 +121,9 @@ void TrimUnquoted(std::string& text) {
   text.erase(0, first);
 }
 
-// A line feed seen since the last plain byte: a carriage return after it is
-// dropped instead of ending the field or line.
 void ReadUnquotedField(ByteSource& in, std::string& text) {
+  // The byte before is a line feed: a carriage return is then dropped
+  // instead of ending the field.
   bool after_line_feed = false;
   for (;;) {
     const std::size_t before = text.size();

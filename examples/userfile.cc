@@ -22,13 +22,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/user_record.h"
+
 namespace {
 
-constexpr std::size_t kRecordLength = 128;
-constexpr std::size_t kNameWidth = 31;
-constexpr std::size_t kSecurityOffset = 46;
-constexpr std::size_t kCityOffset = 62;
-constexpr std::size_t kCityWidth = 24;
+constexpr std::size_t kRecordLength = bbs::user_record::kLength;
+constexpr std::size_t kNameWidth = bbs::user_record::kName.width;
+constexpr std::size_t kSecurityOffset = bbs::user_record::kSecurity.offset;
+constexpr std::size_t kCityOffset = bbs::user_record::kCity.offset;
+constexpr std::size_t kCityWidth = bbs::user_record::kCity.width;
 
 struct TableRow {
   std::string name;

@@ -23,11 +23,11 @@ constexpr int kUserFileNumber = 1;
 constexpr int kSessionFileNumber = 2;
 constexpr int kLogFileNumber = 3;
 
-constexpr int kRecordLength = 128;
+constexpr int kRecordLength = static_cast<int>(user_record::kLength);
 // The user record as the city updater sees it: four consecutive fields.
 enum UserField { kNameField = 0, kMiddleField = 1, kCityField = 2, kTailField = 3 };
-constexpr int kMiddleWidth = 31;
-constexpr int kTailWidth = 42;
+constexpr int kMiddleWidth = static_cast<int>(user_record::kMiddle.width);
+constexpr int kTailWidth = static_cast<int>(user_record::kTail.width);
 
 constexpr std::string_view kEraseSessionFile = "erase morvane.dat";
 

@@ -3,11 +3,12 @@
 #include <functional>
 
 #include "common/files.h"
+#include "common/user_record.h"
 
 namespace bbs::morvane {
 namespace {
 
-constexpr std::size_t kNameWidth = 31;
+constexpr std::size_t kNameWidth = user_record::kName.width;
 
 // A name's hash: its low bits choose the first slot to look at, its high
 // bits are the fingerprint kept in the slot.

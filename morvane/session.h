@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/user_record.h"
+
 namespace bbs {
 class Files;
 }
@@ -19,8 +21,8 @@ namespace bbs::morvane {
 inline constexpr std::string_view kParameterFileName = "morvane.prm";
 inline constexpr std::string_view kSessionFileName = "morvane.dat";
 
-inline constexpr int kNameWidth = 31;
-inline constexpr int kCityWidth = 24;
+inline constexpr int kNameWidth = static_cast<int>(user_record::kName.width);
+inline constexpr int kCityWidth = static_cast<int>(user_record::kCity.width);
 
 struct Parameters {
   std::string user_file_name;

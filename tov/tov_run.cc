@@ -11,6 +11,7 @@
 #include "common/file_system.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/user_record.h"
 #include "tov/bulletin.h"
 #include "tov/parameters.h"
 #include "tov/progress_messages.h"
@@ -23,7 +24,6 @@ namespace bbs::tov {
 namespace {
 
 constexpr std::string_view kProgramName = "TOV";
-constexpr double kRecordLength = 128;
 
 // A failure raised while the error trap itself runs. It cannot be trapped
 // again: the run ends with the fatal error report.
@@ -110,7 +110,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
     console.SetColours(7, 0);
     return;
   }
-  values.record_count = ToSingle(user_file_length / kRecordLength);
+  values.record_count = ToSingle(user_file_length / double{user_record::kLength});
   CheckListCapacity(values.record_count);
   files.OpenOutput(kWorkFileName, kWorkFileNumber);
 

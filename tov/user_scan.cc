@@ -6,15 +6,14 @@
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "common/user_record.h"
 
 namespace bbs::tov {
 namespace {
 
-constexpr std::size_t kNameOffset = 0;
-constexpr std::size_t kNameWidth = 31;
-constexpr std::size_t kSecurityOffset = 46;
-constexpr std::size_t kCityOffset = 62;
-constexpr std::size_t kCityWidth = 24;
+using user_record::kCity;
+using user_record::kName;
+using user_record::kSecurity;
 
 int FirstByte(std::string_view text) {
   return text.empty() ? 0 : static_cast<unsigned char>(text.front());
@@ -77,8 +76,8 @@ ScanCounts ScanRecords(Files& files, Console& console, const SecurityLevels& lev
   for (float record_number = 1;; record_number += 1) {
     files.RecordRead(kUserFileNumber, RoundToLong(record_number));
     const std::string_view record = files.Record(kUserFileNumber);
-    const std::string_view name_field = record.substr(kNameOffset, kNameWidth);
-    const float security = TwoByteInteger(record.substr(kSecurityOffset, 2));
+    const std::string_view name_field = record.substr(kName.offset, kName.width);
+    const float security = TwoByteInteger(record.substr(kSecurity.offset, kSecurity.width));
     switch (Classify(security, name_field, levels)) {
       case RecordClass::kLowSecurity:
         if (CountsAsLowSecurity(record_number, record_count, name_field, security)) {
@@ -93,7 +92,7 @@ ScanCounts ScanRecords(Files& files, Console& console, const SecurityLevels& lev
       case RecordClass::kActiveUser:
         ReorderName(name_field, listed_name);
         MakeWorkFileSafe(listed_name);
-        city.assign(record.substr(kCityOffset, kCityWidth));
+        city.assign(record.substr(kCity.offset, kCity.width));
         MakeWorkFileSafe(city);
         files.WriteQuoted(kWorkFileNumber, {listed_name, city});
         counts.active_users += 1;

@@ -3,10 +3,8 @@
 // active user becomes one line of the work file tmpuser, written by the
 // quoted-writing rule: the listed name (surname first) and the city field.
 //
-// User record fields used here (bytes counted from 1, record of 128 bytes):
-//   1-31   name field, blank-padded
-//   47-48  security level, signed 16-bit, low byte first
-//   63-86  city field, blank-padded (zero bytes in a short last record)
+// It takes the name, security and city fields of the user record
+// (common/user_record.h); a short last record brings zero bytes for the rest.
 #pragma once
 
 #include <string>

@@ -1,14 +1,13 @@
 #include "common/speaker.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <utility>
 
 #include "common/error.h"
 #include "tests/fakes/fake_clock.h"
+#include "tests/fakes/pipe_capture.h"
 
 namespace bbs {
 namespace {
@@ -18,27 +17,14 @@ constexpr double kTwoTicks = 2 / kTicksPerSecond;
 // The terminal speaker sounding into a pipe, timed by a fake clock.
 class SpeakerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, pipe(pipe_));
-    fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
-  }
-  void TearDown() override {
-    close(pipe_[0]);
-    close(pipe_[1]);
-  }
-  std::string Sounded() {
-    std::string bytes;
-    char buffer[64];
-    for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    return bytes;
-  }
+  std::string Sounded() { return pipe_.Drain(); }
 
-  int pipe_[2];
+  PipeCapture pipe_;
   FakeClock clock_;
 };
 
 TEST_F(SpeakerTest, ToneReturnsAtOnceAndBeepAfterItWaitsForItsEnd) {
-  TerminalSpeaker speaker(pipe_[1], clock_);
+  TerminalSpeaker speaker(pipe_.write_fd(), clock_);
   speaker.Tone(800, 2);
   EXPECT_EQ("\a", Sounded());
   EXPECT_DOUBLE_EQ(0, clock_.total_slept());
@@ -50,7 +36,7 @@ TEST_F(SpeakerTest, ToneReturnsAtOnceAndBeepAfterItWaitsForItsEnd) {
 }
 
 TEST_F(SpeakerTest, ToneAfterToneWaitsAndAnEndedToneHoldsNothing) {
-  TerminalSpeaker speaker(pipe_[1], clock_);
+  TerminalSpeaker speaker(pipe_.write_fd(), clock_);
   speaker.Tone(800, 2);
   speaker.Tone(400, 2);
   EXPECT_DOUBLE_EQ(kTwoTicks, clock_.total_slept());
@@ -62,7 +48,7 @@ TEST_F(SpeakerTest, ToneAfterToneWaitsAndAnEndedToneHoldsNothing) {
 }
 
 TEST_F(SpeakerTest, DurationZeroSilencesTheSoundingTone) {
-  TerminalSpeaker speaker(pipe_[1], clock_);
+  TerminalSpeaker speaker(pipe_.write_fd(), clock_);
   speaker.Tone(800, 18);
   speaker.Tone(800, 0);
   speaker.Beep();
@@ -70,7 +56,7 @@ TEST_F(SpeakerTest, DurationZeroSilencesTheSoundingTone) {
 }
 
 TEST_F(SpeakerTest, ProgramEndIsNotHeldByTheTerminalBell) {
-  TerminalSpeaker speaker(pipe_[1], clock_);
+  TerminalSpeaker speaker(pipe_.write_fd(), clock_);
   speaker.Tone(800, 2);
   speaker.Finish();
   EXPECT_DOUBLE_EQ(0, clock_.total_slept());
@@ -118,7 +104,7 @@ TEST(ToneSecondsTest, OutOfRangeArgumentsRaiseIllegalFunctionCall) {
 }
 
 TEST_F(SpeakerTest, BadToneSoundsNothingAndLeavesTheSoundingToneAlone) {
-  TerminalSpeaker speaker(pipe_[1], clock_);
+  TerminalSpeaker speaker(pipe_.write_fd(), clock_);
   speaker.Tone(800, 2);
   Sounded();
   EXPECT_THROW(speaker.Tone(20, 2), Failure);

@@ -1,13 +1,12 @@
 #include "common/terminal.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "common/screen.h"
 #include "tests/fakes/fake_clock.h"
+#include "tests/fakes/pipe_capture.h"
 
 namespace bbs {
 namespace {
@@ -132,28 +131,15 @@ TEST(FinishBytesTest, ResetsAndPutsTheCursorBelowTheDrawnArea) {
 // The terminal display writing into a pipe (which has no size: 80 x 25).
 class TerminalDisplayTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(0, pipe(pipe_));
-    fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
-  }
-  void TearDown() override {
-    close(pipe_[0]);
-    close(pipe_[1]);
-  }
-  std::string Written() {
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    return bytes;
-  }
+  std::string Written() { return pipe_.Drain(); }
 
-  int pipe_[2];
+  PipeCapture pipe_;
   FakeClock clock_;
   Screen screen_;
 };
 
 TEST_F(TerminalDisplayTest, FirstDrawCoversEveryCellThenOnlyChangesAtItsRate) {
-  TerminalDisplay display(pipe_[1], clock_, ColourMode::kColours);
+  TerminalDisplay display(pipe_.write_fd(), clock_, ColourMode::kColours);
   screen_.Locate(1, 1);
   screen_.Print("A");
   display.Update(screen_, DrawTiming::kWhenDue);
@@ -175,7 +161,7 @@ TEST_F(TerminalDisplayTest, FirstDrawCoversEveryCellThenOnlyChangesAtItsRate) {
 }
 
 TEST_F(TerminalDisplayTest, DrawsNowAndThenWhenTheClockStandsStill) {
-  TerminalDisplay display(pipe_[1], clock_, ColourMode::kColours);
+  TerminalDisplay display(pipe_.write_fd(), clock_, ColourMode::kColours);
   screen_.Print("A");
   display.Update(screen_, DrawTiming::kNow);
   Written();
@@ -192,7 +178,7 @@ TEST_F(TerminalDisplayTest, DrawsNowAndThenWhenTheClockStandsStill) {
 }
 
 TEST_F(TerminalDisplayTest, FinishDrawsWhatIsLeftAndResets) {
-  TerminalDisplay display(pipe_[1], clock_, ColourMode::kColours);
+  TerminalDisplay display(pipe_.write_fd(), clock_, ColourMode::kColours);
   screen_.Print("A");
   display.Update(screen_, DrawTiming::kNow);
   Written();
@@ -204,7 +190,7 @@ TEST_F(TerminalDisplayTest, FinishDrawsWhatIsLeftAndResets) {
 }
 
 TEST_F(TerminalDisplayTest, TerminalNeverDrawnOnIsLeftAlone) {
-  TerminalDisplay display(pipe_[1], clock_, ColourMode::kColours);
+  TerminalDisplay display(pipe_.write_fd(), clock_, ColourMode::kColours);
   display.Finish(screen_);
   EXPECT_EQ("", Written());
 }

@@ -31,11 +31,11 @@ std::string UsageText() {
 }
 
 std::optional<std::string> InformationRequested(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--help" || argument == "-h" || argument == "/?") return UsageText();
-    if (argument == "--version") return std::string(kVersionLine);
-  }
+  // Only as the one argument: any other command line is ignored, as always.
+  if (argc != 2) return std::nullopt;
+  const std::string_view argument = argv[1];
+  if (argument == "--help" || argument == "-h" || argument == "/?") return UsageText();
+  if (argument == "--version") return std::string(kVersionLine);
   return std::nullopt;
 }
 

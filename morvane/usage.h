@@ -10,7 +10,7 @@ namespace bbs::morvane {
 inline constexpr std::string_view kVersionLine = "morvane 1.3\n";
 
 // The usage text for "--help", "-h" or "/?", the version line for
-// "--version" (the first such argument decides); nothing for a run.
+// "--version", when that is the one argument; nothing for a run.
 std::optional<std::string> InformationRequested(int argc, const char* const* argv);
 
 std::string UsageText();

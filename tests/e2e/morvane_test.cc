@@ -274,13 +274,24 @@ TEST(MorvaneInformationTest, HelpAndVersionTouchNoFile) {
     SCOPED_TRACE(c.argument);
     ScratchDir dir;
     RunOptions options;
-    options.arguments = {"7", c.argument};
+    options.arguments = {c.argument};
     const RunResult result = RunProgram("morvane", dir.path(), options);
     EXPECT_EQ(0, result.exit_status);
     EXPECT_EQ(0u, result.out.rfind(c.expected_start, 0)) << result.out;
     EXPECT_EQ("", result.err);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
+}
+
+TEST(MorvaneInformationTest, HelpAmongOtherArgumentsIsIgnoredLikeThem) {
+  ScratchDir dir;
+  RunOptions options;
+  options.arguments = {"7", "--help"};
+  const RunResult result = RunProgram("morvane", dir.path(), options);
+  EXPECT_EQ(1, result.exit_status);  // a run: no morvane.prm here
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ("Parameter file (MORVANE.PRM) not found on 12-20-1989 at 10:15:07\r\n \r\n",
+            dir.Read("morvane.log"));
 }
 
 }  // namespace

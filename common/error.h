@@ -87,6 +87,6 @@ class Failure : public std::exception {
 // The number as the trap prints and logs it.
 inline int AsInt(ErrorNumber number) { return static_cast<int>(number); }
 
-enum class ExitStatus { kOk = 0, kTrapped = 1, kFatal = 2 };
+enum class ExitStatus { kOk = 0, kTrapped = 1, kFatal = 2, kUsage = 64 };
 
 }  // namespace bbs

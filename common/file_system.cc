@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace bbs {
 namespace {
@@ -158,6 +159,13 @@ class PosixFileSystem : public FileSystem {
   void Remove(const std::string& name) override {
     if (::unlink(name.c_str()) != 0) RaiseFromErrno(Operation::kRemove, name);
   }
+
+  std::optional<FileIdentity> Identify(const std::string& name) override {
+    struct stat status;
+    if (::stat(name.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
+  }
 };
 
 }  // namespace
@@ -165,6 +173,13 @@ class PosixFileSystem : public FileSystem {
 FileSystem& RealFileSystem() {
   static PosixFileSystem file_system;
   return file_system;
+}
+
+bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::string& b) {
+  const std::optional<FileIdentity> first = file_system.Identify(a);
+  const std::optional<FileIdentity> second = file_system.Identify(b);
+  if (first && second) return *first == *second;
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
 ErrorNumber ErrorFromSystem(int system_code, Operation where, bool directory_missing) {

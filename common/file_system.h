@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,6 +21,14 @@ enum class Creation {
   kMustExist,     // fail when missing
   kCreate,        // create when missing, keep content
   kCreateEmpty,   // create when missing, discard content
+};
+
+// Which file a name leads to: two names with the same identity are one file
+// (a hard link, a symbolic link, or another spelling of the path).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
 };
 
 // An open file of the system. Offsets count bytes from the start of the file.
@@ -43,7 +52,14 @@ class FileSystem {
                                            Creation creation, Operation where) = 0;
   // Raises when the file cannot be removed (a missing one included: kFileNotFound).
   virtual void Remove(const std::string& name) = 0;
+  // The identity of the file the name leads to (links followed); nothing when
+  // there is no such file. Never raises.
+  virtual std::optional<FileIdentity> Identify(const std::string& name) = 0;
 };
+
+// True when both names lead to one existing file, or, when either is missing,
+// when they are the same name once spelled plainly ("./USERS" is "USERS").
+bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::string& b);
 
 // The real file system of the process (POSIX calls, paths as given).
 FileSystem& RealFileSystem();

@@ -65,6 +65,11 @@ void ConfinedFileSystem::Remove(const std::string& name) {
   RealFileSystem().Remove(name);
 }
 
+std::optional<FileIdentity> ConfinedFileSystem::Identify(const std::string& name) {
+  if (name.find('/') != std::string::npos) return std::nullopt;
+  return RealFileSystem().Identify(name);
+}
+
 FuzzPlatform::FuzzPlatform()
     : console_(std::make_unique<NullDisplay>(), std::make_unique<SilentSpeaker>()),
       interpreter_(file_system_),

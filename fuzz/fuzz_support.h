@@ -31,6 +31,7 @@ class ConfinedFileSystem : public FileSystem {
   std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
                                    Operation where) override;
   void Remove(const std::string& name) override;
+  std::optional<FileIdentity> Identify(const std::string& name) override;
 };
 
 // Always Wednesday 20 December 1989, 10:15:07; sleeps return at once.

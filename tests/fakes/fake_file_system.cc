@@ -83,6 +83,10 @@ void FakeFileSystem::SetReadOnly(const std::string& name) {
 
 void FakeFileSystem::AddDirectory(const std::string& name) { directories_.insert(name); }
 
+void FakeFileSystem::Link(const std::string& existing, const std::string& name) {
+  files_[name] = files_.at(existing);
+}
+
 void FakeFileSystem::FailNext(const std::string& name, Operation operation, int system_code) {
   armed_.push_back({name, operation, system_code});
 }
@@ -126,6 +130,13 @@ void FakeFileSystem::Remove(const std::string& name) {
   if (files_.erase(name) == 0) {
     Raise(ErrorFromSystem(ENOENT, Operation::kRemove), Operation::kRemove, name);
   }
+}
+
+// A file's identity is where its entry lives, so linked names share it.
+std::optional<FileIdentity> FakeFileSystem::Identify(const std::string& name) {
+  auto found = files_.find(name);
+  if (found == files_.end()) return std::nullopt;
+  return FileIdentity{1, reinterpret_cast<std::uintptr_t>(found->second.get())};
 }
 
 void FakeFileSystem::FireArmed(const std::string& name, Operation operation) {

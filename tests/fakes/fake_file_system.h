@@ -33,6 +33,8 @@ class FakeFileSystem : public FileSystem {
   // Opening it for writing (or reading and writing) is refused (EACCES).
   void SetReadOnly(const std::string& name);
   void AddDirectory(const std::string& name);
+  // A second name for an existing file: both share its bytes and identity.
+  void Link(const std::string& existing, const std::string& name);
 
   // The next `operation` on `name` fails with the system code (an errno value):
   //   kOpenInput/kOpenOutput/kOpenAppend/kOpenRandom: an Open given that kind;
@@ -48,6 +50,7 @@ class FakeFileSystem : public FileSystem {
   std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
                                    Operation where) override;
   void Remove(const std::string& name) override;
+  std::optional<FileIdentity> Identify(const std::string& name) override;
 
   // Raises the armed failure of (name, operation), if any; for the open files.
   void FireArmed(const std::string& name, Operation operation);

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages whatever the build and tests need and is
-# missing, then builds and runs.
-#   ./setup.sh demo   build, run tov on the sample board, show the bulletin
+# Installs from Debian's packages whatever the command needs and is missing,
+# then builds and runs.
+#   ./setup.sh demo   build the programs, run tov on the sample board, show the bulletin
 #   ./setup.sh test   build and run every test
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev faketime tmux util-linux
-          clang libclang-rt-14-dev)
+command=${1:-test}
+case "$command" in
+  demo) packages=(cmake ninja-build g++) ;;
+  test) packages=(cmake ninja-build g++ libgtest-dev libgmock-dev faketime tmux util-linux) ;;
+  *) echo "usage: $0 demo|test" >&2; exit 64 ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
@@ -20,8 +25,26 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
 fi
 
-case "${1:-test}" in
-  demo) cmake --workflow --preset demo ;;
+run_demo() {
+  cmake --workflow --preset demo
+  local run_dir
+  run_dir=$(mktemp -d)
+  cp build-demo/demo/USERS build-demo/demo/tov.prm "$run_dir"
+  (cd "$run_dir" && env -u COMSPEC "$OLDPWD/build-demo/bin/tov")
+  echo
+  echo "The bulletin $run_dir/BULLET7:"
+  # The bulletin is code page 437 text; a terminal is shown it as UTF-8.
+  if [ -t 1 ] && command -v iconv >/dev/null; then
+    iconv -f CP437 -t UTF-8 "$run_dir/BULLET7" | tr -d '\r'
+  else
+    tr -d '\r' <"$run_dir/BULLET7"
+  fi
+  echo
+  echo "The run log $run_dir/tov.log:"
+  tr -d '\r' <"$run_dir/tov.log"
+}
+
+case "$command" in
+  demo) run_demo ;;
   test) cmake --workflow --preset test ;;
-  *) echo "usage: $0 demo|test" >&2; exit 2 ;;
 esac

@@ -32,8 +32,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "bbs-utilities developers <bbs-utilities@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bulletin board user directory and city update utilities")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "bulletin board user directory and city update utilities
-tov writes the directory bulletin of a bulletin board system from its user
+  "tov writes the directory bulletin of a bulletin board system from its user
 file; morvane applies a batch of city corrections to the user file;
 userfile builds, lists and checks user files.")
 set(CPACK_GENERATOR DEB)

@@ -28,7 +28,7 @@ TEST(CodePage437Test, TheUpperHalfIsThePcCharacterSet) {
     unsigned char byte;
     char32_t code_point;
   };
-  // The first and last of each run, so that a row out of place shows.
+  // Bytes from every part of the table, so that a row out of place shows.
   const Case cases[] = {
       {0x41, U'A'}, {0x7F, 0x7F}, {0x80, U'Ç'}, {0x8E, U'Ä'}, {0x99, U'Ö'}, {0x9E, U'₧'},
       {0x9F, U'ƒ'}, {0xA0, U'á'}, {0xA9, U'⌐'}, {0xAF, U'»'}, {0xB0, U'░'}, {0xBF, U'┐'},

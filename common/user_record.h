@@ -15,6 +15,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace bbs::user_record {
 
@@ -33,3 +36,25 @@ inline constexpr Slice kTail{86, 42};
 static_assert(kName.width + kMiddle.width + kCity.width + kTail.width == kLength);
 
 }  // namespace bbs::user_record
+
+namespace bbs {
+
+// A whole record: the name and the city padded with blanks (cut at their
+// widths), the security level low byte first, every other byte 0.
+inline std::string BuildUserRecord(std::string_view name, std::int16_t security,
+                                   std::string_view city) {
+  using user_record::kCity;
+  using user_record::kName;
+  using user_record::kSecurity;
+  std::string record(user_record::kLength, '\0');
+  record.replace(kName.offset, kName.width, kName.width, ' ');
+  name.copy(record.data() + kName.offset, kName.width);
+  const auto level = static_cast<std::uint16_t>(security);
+  record[kSecurity.offset] = static_cast<char>(level & 0xFF);
+  record[kSecurity.offset + 1] = static_cast<char>(level >> 8);
+  record.replace(kCity.offset, kCity.width, kCity.width, ' ');
+  city.copy(record.data() + kCity.offset, kCity.width);
+  return record;
+}
+
+}  // namespace bbs

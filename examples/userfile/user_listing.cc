@@ -1,0 +1,53 @@
+#include "examples/userfile/user_listing.h"
+
+#include <cstdio>
+
+#include "common/text.h"
+#include "common/user_record.h"
+#include "examples/userfile/shown_text.h"
+
+namespace bbs::userfile {
+namespace {
+
+using user_record::kCity;
+using user_record::kLength;
+using user_record::kName;
+using user_record::kSecurity;
+
+// The text followed by blanks up to `width` columns.
+std::string PaddedTo(std::string text, std::size_t width) {
+  const std::size_t used = ShownWidth(text);
+  if (used < width) text.append(width - used, ' ');
+  return text;
+}
+
+std::string RecordLine(std::size_t number, std::string_view record, std::size_t present) {
+  char numbers[32];
+  std::snprintf(numbers, sizeof numbers, "%6zu  ", number);
+  std::string line = numbers;
+  line += PaddedTo(ShownField(record.substr(kName.offset, kName.width)), kName.width);
+  std::snprintf(numbers, sizeof numbers, " %8d  ",
+                TwoByteInteger(record.substr(kSecurity.offset, kSecurity.width)));
+  line += numbers;
+  line += ShownField(record.substr(kCity.offset, kCity.width));
+  if (present < kLength) line += "  (short record: " + std::to_string(present) + " bytes)";
+  return line + "\n";
+}
+
+}  // namespace
+
+std::string ListUserFile(std::string_view user_file) {
+  char heading[80];
+  std::snprintf(heading, sizeof heading, "%6s  %-31s %8s  %s\n", "RECORD", "NAME", "SECURITY",
+                "CITY");
+  std::string listing = heading;
+  for (std::size_t offset = 0, number = 1; offset < user_file.size(); offset += kLength, ++number) {
+    std::string record(user_file.substr(offset, kLength));
+    const std::size_t present = record.size();
+    record.resize(kLength, '\0');
+    listing += RecordLine(number, record, present);
+  }
+  return listing;
+}
+
+}  // namespace bbs::userfile

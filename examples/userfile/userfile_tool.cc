@@ -1,0 +1,172 @@
+#include "examples/userfile/userfile_tool.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "common/error.h"
+#include "common/file_system.h"
+#include "common/user_record.h"
+#include "examples/userfile/user_file_check.h"
+#include "examples/userfile/user_listing.h"
+#include "examples/userfile/user_table.h"
+
+namespace bbs::userfile {
+namespace {
+
+constexpr std::size_t kReadPiece = 64 * 1024;
+
+std::string ReadWholeFile(FileSystem& file_system, const std::string& name) {
+  const std::unique_ptr<SystemFile> file =
+      file_system.Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
+  std::string bytes;
+  for (std::size_t got = kReadPiece; got == kReadPiece;) {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + kReadPiece);
+    got = file->ReadAt(start, std::span<char>(bytes.data() + start, kReadPiece));
+    bytes.resize(start + got);
+  }
+  return bytes;
+}
+
+void WriteWholeFile(FileSystem& file_system, const std::string& name, std::string_view bytes) {
+  const std::unique_ptr<SystemFile> file =
+      file_system.Open(name, Access::kWrite, Creation::kCreateEmpty, Operation::kOpenOutput);
+  file->WriteAt(0, bytes);
+}
+
+ToolRun Build(FileSystem& file_system, const std::string& table_name,
+              const std::string& user_file_name) {
+  const BuiltUserFile built = BuildUserFile(ReadWholeFile(file_system, table_name), table_name);
+  ToolRun run;
+  if (!built.problems.empty()) {
+    for (const std::string& problem : built.problems) run.err += "userfile: " + problem + "\n";
+    run.status = ToolStatus::kFailed;
+    return run;
+  }
+  WriteWholeFile(file_system, user_file_name, built.records);
+  return run;
+}
+
+ToolRun List(FileSystem& file_system, const std::string& user_file_name) {
+  return {ToolStatus::kOk, ListUserFile(ReadWholeFile(file_system, user_file_name)), {}};
+}
+
+std::string RecordCount(std::size_t file_length) {
+  const std::size_t records = (file_length + user_record::kLength - 1) / user_record::kLength;
+  return std::to_string(records) + (records == 1 ? " record" : " records");
+}
+
+ToolRun Check(FileSystem& file_system, const std::string& user_file_name) {
+  const std::string user_file = ReadWholeFile(file_system, user_file_name);
+  const std::vector<Finding> findings = CheckUserFile(user_file);
+  ToolRun run;
+  for (const Finding& finding : findings) run.out += user_file_name + ": " + finding.text + "\n";
+  if (findings.empty()) {
+    run.out = user_file_name + ": " + RecordCount(user_file.size()) + ", no findings\n";
+  } else {
+    run.status = ToolStatus::kFindings;
+  }
+  return run;
+}
+
+ToolRun UsageError(const std::string& what) {
+  return {ToolStatus::kUsage, {}, "userfile: " + what + "; see 'userfile --help'\n"};
+}
+
+bool IsReading(Operation operation) {
+  return operation == Operation::kOpenInput || operation == Operation::kRead ||
+         operation == Operation::kFileLength;
+}
+
+// The one error trap: a file that cannot be read or written.
+ToolRun Trapped(const Failure& failure, std::string_view command) {
+  const std::string_view doing = IsReading(failure.operation()) ? "read" : "write";
+  ToolRun run;
+  run.status = command == "check" ? ToolStatus::kCannotCheck : ToolStatus::kFailed;
+  run.err = "userfile: cannot " + std::string(doing) + " " + failure.file() + " (" +
+            failure.what() + ")\n";
+  return run;
+}
+
+struct Command {
+  std::string_view name;
+  std::size_t operands;
+  std::string_view takes;  // for the usage error
+};
+
+constexpr Command kCommands[] = {
+    {"build", 2, "a text table and a user file"},
+    {"list", 1, "one user file"},
+    {"check", 1, "one user file"},
+};
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+ToolRun RunCommand(const Command& command, const std::vector<std::string>& operands,
+                   FileSystem& file_system) {
+  try {
+    if (command.name == "build") return Build(file_system, operands[1], operands[2]);
+    if (command.name == "list") return List(file_system, operands[1]);
+    return Check(file_system, operands[1]);
+  } catch (const Failure& failure) {
+    return Trapped(failure, command.name);
+  }
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return "Usage: userfile build TABLE USERS\n"
+         "       userfile list USERS\n"
+         "       userfile check USERS\n"
+         "Builds, lists and checks a bulletin board's user file of 128-byte records.\n"
+         "\n"
+         "  build TABLE USERS  write USERS anew from the text table TABLE (UTF-8): one\n"
+         "                     user a line, \"name | security | city\"; empty lines and\n"
+         "                     lines starting with # are passed over; names (at most\n"
+         "                     31 characters) and cities (24) are stored in code page 437\n"
+         "  list USERS         show each record: number, name, security level and city\n"
+         "  check USERS        report, one line per finding, what tov and morvane make of\n"
+         "                     the records: a short last record, names morvane never\n"
+         "                     matches, names the bulletin leaves out, bytes the programs\n"
+         "                     replace, and names that two records hold\n"
+         "  -h, --help         show this help and exit\n"
+         "  --version          show the version and exit\n"
+         "\n"
+         "Exit status: 0 done (check: no findings); 1 an error (check: findings);\n"
+         "2 check could not read USERS; 64 a wrong command line.\n";
+}
+
+ToolRun RunUserfile(std::span<const std::string> arguments, FileSystem& file_system) {
+  std::vector<std::string> operands;
+  bool options_ended = false;
+  for (const std::string& argument : arguments) {
+    if (options_ended || argument.size() < 2 || argument.front() != '-') {
+      operands.push_back(argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else if (argument == "--help" || argument == "-h") {
+      return {ToolStatus::kOk, HelpText(), {}};
+    } else if (argument == "--version") {
+      return {ToolStatus::kOk, std::string(kVersionLine), {}};
+    } else {
+      return UsageError("unknown option '" + argument + "'");
+    }
+  }
+  if (operands.empty()) return UsageError("no command given");
+  const Command* command = FindCommand(operands.front());
+  if (command == nullptr) return UsageError("unknown command '" + operands.front() + "'");
+  if (operands.size() != command->operands + 1) {
+    return UsageError(std::string(command->name) + " takes " + std::string(command->takes));
+  }
+  return RunCommand(*command, operands, file_system);
+}
+
+}  // namespace bbs::userfile

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kNobodyNeeded[] = "needs root and setpriv to run as the user nobody";
+constexpr char kNobodyNeeded[] = "needs setpriv to run as the user nobody";
 const std::string kDefaultParameters =
     "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
 

@@ -31,7 +31,8 @@ inline constexpr char kLineEnd[] = "\r\n";
 //              carriage return does. The rule of the files the operator
 //              writes by hand (tov.prm, morvane.prm, morvane.dat), which a
 //              Linux editor ends with a line feed alone; a mixed file reads
-//              line by line.
+//              line by line. A carriage return alone still ends a line, so a
+//              line feed and a carriage return are two line ends here.
 enum class LineEnds { kCrLf, kCrLfOrLf };
 
 // A forward-only source of bytes for the reading rules. Bytes arrive in windows

@@ -72,13 +72,13 @@ Files::~Files() {
   }
 }
 
-void Files::OpenInput(std::string_view name, int number) {
+void Files::OpenInput(std::string_view name, int number, LineEnds line_ends) {
   CheckOpening(name, number, Operation::kOpenInput);
   std::string path(name);
   auto file = std::make_unique<OpenFile>(
       path, Mode::kInput,
       file_system_.Open(path, Access::kRead, Creation::kMustExist, Operation::kOpenInput));
-  file->reader = std::make_unique<TextReader>(*file->system_file, path);
+  file->reader = std::make_unique<TextReader>(*file->system_file, path, line_ends);
   Install(number, std::move(file));
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/file_system.h"
+#include "common/reading_rules.h"
 
 namespace bbs {
 
@@ -31,7 +32,9 @@ class Files {
   // Opening: 52 for a bad number or empty name, 55 for a number in use (or an
   // output/append opening of a file open under another number), 64 for "*"
   // or "?" in the name, 76 for a missing directory; then by mode.
-  void OpenInput(std::string_view name, int number);
+  // `line_ends` are the line ends its reading rules honour (common/reading_rules.h):
+  // kCrLfOrLf for the files the operator writes by hand, kCrLf for all others.
+  void OpenInput(std::string_view name, int number, LineEnds line_ends = LineEnds::kCrLf);
   void OpenOutput(std::string_view name, int number);
   void OpenAppend(std::string_view name, int number);
   void OpenRandom(std::string_view name, int number, int record_length = 128);

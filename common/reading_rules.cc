@@ -33,12 +33,17 @@ void ConsumeReturn(ByteSource& in) {
   if (in.Peek() == kLineFeed) in.Skip();
 }
 
+// A line feed that is not part of a carriage return and line feed ends a
+// line by itself only in a source read with kCrLfOrLf.
+bool LineFeedEndsLine(const ByteSource& in) { return in.line_ends() == LineEnds::kCrLfOrLf; }
+
 // After a quoted or numeric field: blanks, then one comma or one line end.
 void FinishField(ByteSource& in) {
   SkipBlanks(in);
   int byte = in.Peek();
   if (byte == kComma) in.Skip();
   if (byte == kReturn) ConsumeReturn(in);
+  if (byte == kLineFeed && LineFeedEndsLine(in)) in.Skip();
 }
 
 // The end of a quoted field's run: the closing quote or a NUL.
@@ -138,7 +143,9 @@ void ReadUnquotedField(ByteSource& in, std::string& text) {
       ConsumeReturn(in);
       break;
     }
-    in.Skip();  // dropped: a line feed, a carriage return after one, a NUL
+    in.Skip();
+    if (byte == kLineFeed && LineFeedEndsLine(in)) break;
+    // Dropped: a line feed, a carriage return after one, a NUL.
     after_line_feed = byte == kLineFeed;
   }
   TrimUnquoted(text);
@@ -189,6 +196,7 @@ float ReadNumericField(ByteSource& in) {
     if (text.size() != before) after_line_feed = false;
     if (byte == ByteSource::kEnd || byte == kBlank || byte == kComma) break;
     if (byte == kReturn && !after_line_feed) break;
+    if (byte == kLineFeed && LineFeedEndsLine(in)) break;  // FinishField consumes it
     in.Skip();
     if (byte == kReturn) Gather(text, "\r", in);
     after_line_feed = byte == kLineFeed;
@@ -210,7 +218,10 @@ std::string ReadLine(ByteSource& in) {
       ConsumeReturn(in);
       break;
     }
-    in.Skip();  // a NUL is dropped
+    in.Skip();
+    if (byte == kLineFeed && LineFeedEndsLine(in)) break;
+    // A line feed, and a carriage return directly after one, are kept; a NUL
+    // is dropped.
     if (byte == kLineFeed) Gather(line, "\n", in);
     if (byte == kReturn) Gather(line, "\r", in);
     after_line_feed = byte == kLineFeed;

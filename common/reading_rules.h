@@ -15,6 +15,26 @@ namespace bbs {
 inline constexpr char kEndOfFileMark = 26;
 inline constexpr char kLineEnd[] = "\r\n";
 
+// Which bytes end a line for the field-reading, numeric-field and line-reading
+// rules.
+//   kCrLf      A carriage return ends a line, and takes a line feed directly
+//              after it along. A line feed alone ends nothing: a field drops
+//              it, a line keeps it, and a carriage return directly after it
+//              does not end the field or line either, so a file whose lines
+//              end with a line feed alone reads as one run-on line. The rule
+//              of every file but the three below (the work files included).
+//   kCrLfOrLf  As kCrLf, and a line feed that does not follow a carriage
+//              return ends a line, and the unquoted or numeric field it ends,
+//              exactly as a carriage return and line feed do: it is consumed,
+//              so the end-of-file test after the last line sees past it.
+//              Inside a quoted field a line feed stays part of the text, as a
+//              carriage return does. The rule of the files the operator
+//              writes by hand (tov.prm, morvane.prm, morvane.dat), which a
+//              Linux editor ends with a line feed alone; a mixed file reads
+//              line by line. A carriage return alone still ends a line, so a
+//              line feed and a carriage return are two line ends here.
+enum class LineEnds { kCrLf, kCrLfOrLf };
+
 // A forward-only source of bytes for the reading rules. Bytes arrive in windows
 // (a whole text, or one buffer of a file at a time); the source ends for good
 // at the first end-of-file mark, which is never delivered. Only an empty
@@ -23,7 +43,8 @@ class ByteSource {
  public:
   static constexpr int kEnd = -1;
 
-  explicit ByteSource(std::string name = {}) : name_(std::move(name)) {}
+  explicit ByteSource(std::string name = {}, LineEnds line_ends = LineEnds::kCrLf)
+      : name_(std::move(name)), line_ends_(line_ends) {}
   virtual ~ByteSource() = default;
   ByteSource(const ByteSource&) = delete;
   ByteSource& operator=(const ByteSource&) = delete;
@@ -51,6 +72,8 @@ class ByteSource {
 
   // The file name the rules name when they raise; empty for a plain text.
   const std::string& name() const { return name_; }
+  // The line ends the reading rules honour in this source.
+  LineEnds line_ends() const { return line_ends_; }
 
  protected:
   // Makes [begin, end) the next bytes, cut at an end-of-file mark.
@@ -65,19 +88,24 @@ class ByteSource {
   const char* end_ = nullptr;
   bool marked_ = false;  // the end-of-file mark was reached
   std::string name_;
+  LineEnds line_ends_;
 };
 
 // The bytes of a text as a byte source (the text must outlive it).
 class TextSource : public ByteSource {
  public:
-  explicit TextSource(std::string_view bytes) { SetWindow(bytes.data(), bytes.data() + bytes.size()); }
+  explicit TextSource(std::string_view bytes, LineEnds line_ends = LineEnds::kCrLf)
+      : ByteSource({}, line_ends) {
+    SetWindow(bytes.data(), bytes.data() + bytes.size());
+  }
 
  private:
   bool Refill() override { return false; }
 };
 
 // Fields and lines are texts: one that would grow past the longest text
-// (32,767 bytes) raises 5, as joining its pieces would.
+// (32,767 bytes) raises 5, as joining its pieces would. Each rule ends lines
+// as the source's LineEnds say.
 
 // Field-reading rule: one quoted or unquoted text field. Raises 62 when the
 // source ends before any byte other than blanks.
@@ -90,7 +118,8 @@ void ReadFieldInto(ByteSource& in, std::string& text);
 float ReadNumericField(ByteSource& in);
 
 // Line-reading rule: the bytes up to a carriage return not directly after a
-// line feed, NUL bytes dropped. Raises 62 when the source is at its end.
+// line feed (or, with kCrLfOrLf, up to either line end), NUL bytes dropped.
+// Raises 62 when the source is at its end.
 std::string ReadLine(ByteSource& in);
 
 // Quoted-writing rule: each text in double quotes, commas between, a line end

@@ -16,7 +16,8 @@ using namespace std::string_literals;
 // meet window ends in the middle of line ends and fields.
 class PiecewiseSource : public ByteSource {
  public:
-  PiecewiseSource(std::string bytes, std::size_t piece) : bytes_(std::move(bytes)), piece_(piece) {}
+  PiecewiseSource(std::string bytes, std::size_t piece, LineEnds line_ends = LineEnds::kCrLf)
+      : ByteSource({}, line_ends), bytes_(std::move(bytes)), piece_(piece) {}
 
  private:
   bool Refill() override {
@@ -39,13 +40,30 @@ auto ReadAll(ByteSource& in, Rule rule) {
   return values;
 }
 
+// A line feed not directly after a carriage return.
+bool HoldsLoneLineFeed(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return true;
+  }
+  return false;
+}
+
 // Reads the text whole and in pieces of one byte; both must give `expected`.
+// A text without a lone line feed must read the same with either line ends.
 template <typename Rule, typename Value>
-void ExpectReadsAs(const std::string& text, Rule rule, const std::vector<Value>& expected) {
-  TextSource whole(text);
-  EXPECT_EQ(expected, ReadAll(whole, rule)) << "whole: " << testing::PrintToString(text);
-  PiecewiseSource pieces(text, 1);
-  EXPECT_EQ(expected, ReadAll(pieces, rule)) << "piecewise: " << testing::PrintToString(text);
+void ExpectReadsAs(const std::string& text, Rule rule, const std::vector<Value>& expected,
+                   LineEnds line_ends = LineEnds::kCrLf) {
+  std::vector<LineEnds> modes = {line_ends};
+  if (!HoldsLoneLineFeed(text)) modes = {LineEnds::kCrLf, LineEnds::kCrLfOrLf};
+  for (LineEnds mode : modes) {
+    const bool crlf = mode == LineEnds::kCrLf;
+    TextSource whole(text, mode);
+    EXPECT_EQ(expected, ReadAll(whole, rule))
+        << "whole, " << (crlf ? "kCrLf: " : "kCrLfOrLf: ") << testing::PrintToString(text);
+    PiecewiseSource pieces(text, 1, mode);
+    EXPECT_EQ(expected, ReadAll(pieces, rule))
+        << "piecewise, " << (crlf ? "kCrLf: " : "kCrLfOrLf: ") << testing::PrintToString(text);
+  }
 }
 
 using Texts = std::vector<std::string>;
@@ -122,6 +140,77 @@ TEST(NumericFieldRule, ReadsNumbers) {
 TEST(NumericFieldRule, BeyondTheSingleRangeIsOverflow) {
   TextSource in("1E39\r\n");
   EXPECT_RAISES(ErrorNumber::kOverflow, ReadNumericField(in));
+}
+
+// With kCrLfOrLf a line feed alone ends a line, and the field it ends, as a
+// carriage return and line feed do; the texts above (no lone line feed) read
+// the same either way.
+TEST(LineFeedAloneEndingLines, FieldReadingRule) {
+  const TextCase cases[] = {
+      {"john sample,Greenvale\nmary example,Eastby\n",
+       {"john sample", "Greenvale", "mary example", "Eastby"}},
+      {"A\r\nB\nC,D\r\n", {"A", "B", "C", "D"}},  // mixed, line by line
+      {"  AB  \n\tCD \n", {"AB", "CD"}},          // trailing blanks
+      {"\nABC\n", {"", "ABC"}},                   // an empty line
+      {"\"A\nB\",C\n", {"A\nB", "C"}},            // kept in a quoted field
+      {"\"AB\"  \nCD", {"AB", "CD"}},             // after the closing quote
+      {"\"AB\"\n", {"AB"}},                       // then at the end
+      {"A\n\x1aZ\n", {"A"}},                      // right before the mark
+      {"A\n\rB", {"A", "", "B"}},                 // then a lone carriage return
+      {"A\rB\n", {"A", "B"}},                     // a lone carriage return
+      {"A\r\n\nB", {"A", "", "B"}},
+  };
+  for (const TextCase& c : cases)
+    ExpectReadsAs(c.bytes, ReadField, c.expected, LineEnds::kCrLfOrLf);
+}
+
+TEST(LineFeedAloneEndingLines, LineReadingRule) {
+  const TextCase cases[] = {
+      {"USERS\nBULLET7\nA Title\n", {"USERS", "BULLET7", "A Title"}},
+      {"A\nB\r\nC", {"A", "B", "C"}},
+      {"  kept  \n", {"  kept  "}},
+      {"\n\n", {"", ""}},
+      {"A\n\rB", {"A", "", "B"}},
+      {"A\0B\nC"s, {"AB", "C"}},
+      {"TEXT\n\x1aMORE\n", {"TEXT"}},
+      {"A\r\n\nB", {"A", "", "B"}},
+  };
+  for (const TextCase& c : cases) ExpectReadsAs(c.bytes, ReadLine, c.expected, LineEnds::kCrLfOrLf);
+}
+
+TEST(LineFeedAloneEndingLines, NumericFieldRule) {
+  struct NumberCase {
+    std::string bytes;
+    std::vector<float> expected;
+  };
+  const NumberCase cases[] = {
+      {"5\n10\n", {5, 10}},      // one number a line
+      {"5  \n10", {5, 10}},      // trailing blanks
+      {"\n10\n", {0, 10}},       // an empty line
+      {"1\n2,3", {1, 2, 3}},     // a line feed ends the field
+      {"5,10\n", {5, 10}},       // both on one line
+      {"7\r\n8\n9", {7, 8, 9}},  // mixed
+      {"5\n\x1a 6", {5}},
+  };
+  for (const NumberCase& c : cases) {
+    ExpectReadsAs(c.bytes, ReadNumericField, c.expected, LineEnds::kCrLfOrLf);
+  }
+}
+
+// The reads of a parameter file whose lines end with a line feed alone.
+TEST(LineFeedAloneEndingLines, MixedReadsEndAtTheEndOfTheFile) {
+  for (const std::string text :
+       {"USERS\nBULLET7\nA Title\n5\n10\n", "USERS\r\nBULLET7\nA Title\r\n5 \n10\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    TextSource in(text, LineEnds::kCrLfOrLf);
+    EXPECT_EQ("USERS", ReadLine(in));
+    EXPECT_EQ("BULLET7", ReadLine(in));
+    EXPECT_EQ("A Title", ReadLine(in));
+    EXPECT_EQ(5.0f, ReadNumericField(in));
+    EXPECT_EQ(10.0f, ReadNumericField(in));
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, ReadField(in));
+  }
 }
 
 TEST(ReadingRules, MixedReadsShareOneLineEndHandling) {

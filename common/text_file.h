@@ -22,7 +22,8 @@ inline constexpr std::size_t kTextBufferSize = 32 * 1024;
 // Reads a file from its first byte, one buffer at a time.
 class TextReader : public ByteSource {
  public:
-  TextReader(SystemFile& file, std::string name) : ByteSource(std::move(name)), file_(file) {}
+  TextReader(SystemFile& file, std::string name, LineEnds line_ends)
+      : ByteSource(std::move(name), line_ends), file_(file) {}
 
  private:
   bool Refill() override;

@@ -45,7 +45,7 @@ struct Setup {
 
 std::string FirstField(const std::optional<std::string>& parameter_file) {
   if (!parameter_file) return {};
-  TextSource source(*parameter_file);
+  TextSource source(*parameter_file, LineEnds::kCrLfOrLf);
   try {
     return ReadField(source);
   } catch (const Failure&) {

@@ -1,7 +1,8 @@
 // The field-reading, numeric-field and line-reading rules, the end-of-file
 // test and the numeric-value rule on arbitrary bytes.
 //
-// Input: byte 1 chooses the window size of a piecewise source (1 to 8 bytes),
+// Input: byte 1 chooses the window size of a piecewise source (1 to 8 bytes,
+// its low three bits) and the line ends (kCrLfOrLf when its high bit is set),
 // bytes 2-5 a schedule of 16 reads (2 bits each: field, numeric field, line,
 // end-of-file test), the rest is the text. The schedule runs over the text
 // read whole, in windows, and one byte at a time with the read position
@@ -10,8 +11,9 @@
 // blanks (for a line: nothing) is left; every read that succeeds consumes at
 // least one byte; no NUL and no end-of-file mark reaches a result; an
 // unquoted field has no comma or line end and is trimmed; a line holds a
-// carriage return only right after a line feed. The numeric-value rule is
-// compared with strtod on the decimal number the text begins with.
+// carriage return only right after a line feed, and with kCrLfOrLf neither.
+// The numeric-value rule is compared with strtod on the decimal number the
+// text begins with.
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -40,7 +42,8 @@ enum class Rule { kField = 0, kNumericField = 1, kLine = 2, kEndOfFileTest = 3 }
 // Hands the text out `piece` bytes at a time, and knows how far it has read.
 class PiecewiseSource : public ByteSource {
  public:
-  PiecewiseSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
+  PiecewiseSource(std::string_view bytes, std::size_t piece, LineEnds line_ends)
+      : ByteSource({}, line_ends), bytes_(bytes), piece_(piece) {}
 
   // Bytes consumed so far (one-byte windows only): a window whose byte is
   // still unread is the last one given. `limit` is where the bytes end.
@@ -82,8 +85,8 @@ bool Holds(std::string_view text, char byte) { return text.find(byte) != std::st
 
 // The per-step checks, on the source read a byte at a time. `text` is what
 // the source can deliver (up to the end-of-file mark).
-void CheckStep(Rule rule, std::string_view text, std::size_t before, std::size_t after,
-               const Outcome& outcome) {
+void CheckStep(Rule rule, LineEnds line_ends, std::string_view text, std::size_t before,
+               std::size_t after, const Outcome& outcome) {
   const std::string_view rest = text.substr(before);
   if (const auto* number = std::get_if<ErrorNumber>(&outcome)) {
     const bool past_end = *number == ErrorNumber::kInputPastEndOfFile;
@@ -108,6 +111,10 @@ void CheckStep(Rule rule, std::string_view text, std::size_t before, std::size_t
   Require(result.size() <= after - before, "a result longer than the bytes consumed");
   Require(!Holds(result, '\0') && !Holds(result, kEndOfFile), "a NUL or end-of-file mark in a result");
   if (rule == Rule::kLine) {
+    if (line_ends == LineEnds::kCrLfOrLf) {
+      Require(!Holds(result, '\r') && !Holds(result, '\n'), "a line runs past its end");
+      return;
+    }
     for (std::size_t i = 0; i < result.size(); ++i) {
       if (result[i] == '\r') Require(i > 0 && result[i - 1] == '\n', "a line runs past its end");
     }
@@ -124,18 +131,19 @@ void CheckStep(Rule rule, std::string_view text, std::size_t before, std::size_t
           "an unquoted field is not trimmed");
 }
 
-void CheckSchedule(const std::vector<Rule>& schedule, std::string_view text, std::size_t piece) {
+void CheckSchedule(const std::vector<Rule>& schedule, std::string_view text, std::size_t piece,
+                   LineEnds line_ends) {
   const std::string_view deliverable = text.substr(0, std::min(text.find(kEndOfFile), text.size()));
-  TextSource whole(text);
-  PiecewiseSource windows(text, piece);
-  PiecewiseSource bytewise(text, 1);
+  TextSource whole(text, line_ends);
+  PiecewiseSource windows(text, piece, line_ends);
+  PiecewiseSource bytewise(text, 1, line_ends);
   // Enough steps to read every byte: each read consumes at least one.
   const std::size_t steps = deliverable.size() + schedule.size();
   for (std::size_t step = 0; step < steps; ++step) {
     const Rule rule = schedule[step % schedule.size()];
     const std::size_t before = bytewise.Position(deliverable.size());
     const Outcome outcome = Apply(rule, bytewise);
-    CheckStep(rule, deliverable, before, bytewise.Position(deliverable.size()), outcome);
+    CheckStep(rule, line_ends, deliverable, before, bytewise.Position(deliverable.size()), outcome);
     Require(Apply(rule, whole) == outcome, "the whole text reads differently");
     Require(Apply(rule, windows) == outcome, "the text in windows reads differently");
     if (std::holds_alternative<ErrorNumber>(outcome) && bytewise.AtEnd()) break;
@@ -211,14 +219,16 @@ void CheckNumericValue(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bbs::fuzz;
+  using bbs::LineEnds;
   if (size < 5) return 0;
   const std::size_t piece = data[0] % 8 + 1;
+  const LineEnds line_ends = data[0] & 0x80 ? LineEnds::kCrLfOrLf : LineEnds::kCrLf;
   std::vector<Rule> schedule;
   for (std::size_t i = 1; i < 5; ++i) {
     for (int shift = 0; shift < 8; shift += 2) schedule.push_back(static_cast<Rule>(data[i] >> shift & 3));
   }
   const std::string text(reinterpret_cast<const char*>(data) + 5, size - 5);
-  CheckSchedule(schedule, text, piece);
+  CheckSchedule(schedule, text, piece, line_ends);
   CheckNumericValue(std::string_view(text).substr(0, kMaxNumericText));
   return 0;
 }

@@ -59,7 +59,7 @@ void ReadNames(Setup& setup) {
     setup.names_read = true;
     return;
   }
-  TextSource source(*setup.parameter_file);
+  TextSource source(*setup.parameter_file, LineEnds::kCrLfOrLf);
   try {
     setup.user_file = ReadLine(source);
     setup.bulletin_file = ReadLine(source);

@@ -70,7 +70,7 @@ ExitStatus CityUpdate::Run() {
     OpenUserFile();
 
     stage_ = RunStage::kSessionOpen;
-    files_.OpenInput(kSessionFileName, kSessionFileNumber);
+    files_.OpenInput(kSessionFileName, kSessionFileNumber, LineEnds::kCrLfOrLf);
 
     stage_ = RunStage::kProcessing;
     record_count_ = static_cast<float>(files_.FileLength(kUserFileNumber)) / kRecordLength;
@@ -94,7 +94,7 @@ ExitStatus CityUpdate::Run() {
 }
 
 void CityUpdate::ReadParameterFile() {
-  files_.OpenInput(kParameterFileName, kParameterFileNumber);
+  files_.OpenInput(kParameterFileName, kParameterFileNumber, LineEnds::kCrLfOrLf);
   parameters_ = ReadParameters(files_, kParameterFileNumber);
   files_.CloseAll();
 }

@@ -5,6 +5,9 @@
 //   morvane.dat  session entries of two fields each: a name and a city,
 //                usually one entry per line: john sample,Greenvale
 //                The city "*" stands for the default city.
+//
+// Both are written by hand, so they are opened with LineEnds::kCrLfOrLf: a
+// line feed alone ends a line as a carriage return and line feed do.
 #pragma once
 
 #include <string>

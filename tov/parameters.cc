@@ -4,7 +4,10 @@
 
 namespace bbs::tov {
 
-void OpenParameterFile(Files& files) { files.OpenInput(kParameterFileName, kParameterFileNumber); }
+// Written by hand: a line feed alone ends a line too.
+void OpenParameterFile(Files& files) {
+  files.OpenInput(kParameterFileName, kParameterFileNumber, LineEnds::kCrLfOrLf);
+}
 
 Parameters ReadParameterEntries(Files& files) {
   Parameters parameters;

@@ -8,7 +8,8 @@
 //   10                     SYSOP level
 //
 // When it is missing the error trap writes exactly these 45 bytes (each line
-// ended by CR LF) and the opening is tried again.
+// ended by CR LF) and the opening is tried again. The operator edits it by
+// hand, so a line feed alone ends a line too (LineEnds::kCrLfOrLf).
 #pragma once
 
 #include <string>
@@ -34,7 +35,8 @@ struct Parameters {
   SecurityLevels levels;
 };
 
-// Opens tov.prm for input; raises 53 when it is missing.
+// Opens tov.prm for input, line feeds alone ending lines; raises 53 when it
+// is missing.
 void OpenParameterFile(Files& files);
 
 // Reads the five entries from the open parameter file, then closes all

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kNobodyNeeded[] = "needs root and setpriv to run as the user nobody";
+constexpr char kNobodyNeeded[] = "needs setpriv to run as the user nobody";
 const std::string kDefaultParameters =
     "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
 
@@ -105,10 +105,11 @@ TEST_F(FaultsTest, UnreadableParameterFileIsTrappedAndNotReplaced) {
   EXPECT_EQ(1, result.exit_status);
   EXPECT_EQ("tov: error 75: Path/File access error\n", result.err);
   EXPECT_EQ(KindFour(75), WithClockMasked(dir_.Read("tov.log")));
-  EXPECT_EQ(parameters, dir_.Read("tov.prm"));
   struct stat status {};
   ASSERT_EQ(0, stat((dir_ / "tov.prm").c_str(), &status));
   EXPECT_EQ(0u, status.st_mode & 07777);
+  SetMode(dir_ / "tov.prm", 0600);  // the test may run as the user the mode shuts out
+  EXPECT_EQ(parameters, dir_.Read("tov.prm"));
   EXPECT_EQ(Board(), dir_.Read("USERS"));
   EXPECT_FALSE(dir_.Exists("tmpuser"));
 }

@@ -227,7 +227,7 @@ TEST_F(MorvaneTest, EndOfFileMarkInTheUserFileNeverReachesTheLog) {
 // A user file that may only be read opens read-only; its first rewrite fails
 // and is not logged as a change.
 TEST_F(MorvaneTest, FailedRewriteIsNotLoggedAsAChange) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv to run as the user nobody";
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs setpriv to run as the user nobody";
   const std::string users = MakeRecord("JOHN SAMPLE", 10, "NORTHWICK", 'j');
   dir_.Write(kUserFile, users);
   chmod((dir_ / kUserFile).c_str(), 0444);

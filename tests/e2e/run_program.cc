@@ -56,9 +56,65 @@ std::string FakeTimeLibrary() {
   return {};
 }
 
-bool CanRunAsNobody() { return geteuid() == 0 && fs::exists("/usr/bin/setpriv"); }
-
 namespace {
+
+bool IsRoot() { return geteuid() == 0; }
+
+// Throws unless others (the user nobody) may enter every directory from the
+// root down to `path`.
+void RequireReachableByOthers(const fs::path& path) {
+  for (fs::path step = fs::absolute(path); !step.empty(); step = step.parent_path()) {
+    if ((fs::status(step).permissions() & fs::perms::others_exec) == fs::perms::none) {
+      throw std::runtime_error("the user nobody cannot reach " + path.string() + ": " +
+                               step.string() +
+                               " is closed to others (set TMPDIR to a directory they may enter)");
+    }
+    if (step == step.root_path()) break;
+  }
+}
+
+constexpr fs::perms kReadAndRunByAll = fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec;
+
+// Copies of the built programs in a directory of their own that the user
+// nobody can reach, wherever the build lies; made when first asked for and
+// removed when the test program ends.
+class ProgramCopies {
+ public:
+  ProgramCopies() = default;
+  ~ProgramCopies() {
+    std::error_code ignored;
+    if (!directory_.empty()) fs::remove_all(directory_, ignored);
+  }
+  ProgramCopies(const ProgramCopies&) = delete;
+  ProgramCopies& operator=(const ProgramCopies&) = delete;
+
+  std::string PathOf(const std::string& program) {
+    if (directory_.empty()) {
+      std::string pattern = (fs::temp_directory_path() / "bbs-e2e-programs-XXXXXX").string();
+      if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+      directory_ = pattern;
+      fs::permissions(directory_, kReadAndRunByAll);
+      RequireReachableByOthers(directory_);
+    }
+    const fs::path copy = directory_ / program;
+    if (!fs::exists(copy)) {
+      fs::copy_file(ProgramPath(program), copy);
+      fs::permissions(copy, kReadAndRunByAll);
+    }
+    return copy.string();
+  }
+
+ private:
+  fs::path directory_;
+};
+
+// The program as the user nobody can start it.
+std::string ProgramPathForNobody(const std::string& program) {
+  static ProgramCopies copies;
+  return copies.PathOf(program);
+}
 
 std::string ReadAll(int fd) {
   std::string bytes;
@@ -101,11 +157,17 @@ std::vector<std::string> Environment(const RunOptions& options) {
 
 }  // namespace
 
+bool CanRunAsNobody() { return !IsRoot() || fs::exists("/usr/bin/setpriv"); }
+
 RunResult RunProgram(const std::string& program, const fs::path& directory,
                      const RunOptions& options) {
   std::vector<std::string> env_text = Environment(options);
   std::vector<std::string> argv_text;
-  if (options.as_nobody) {
+  std::string program_path = ProgramPath(program);
+  // Any user but root is bound by file modes already and runs as itself.
+  if (options.as_nobody && IsRoot()) {
+    RequireReachableByOthers(fs::absolute(directory).parent_path());
+    program_path = ProgramPathForNobody(program);
     // Drop privileges first and preload after, so the clock library is
     // loaded into the program only, as the unprivileged user.
     argv_text = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
@@ -119,7 +181,7 @@ RunResult RunProgram(const std::string& program, const fs::path& directory,
       }
     }
   }
-  argv_text.push_back(ProgramPath(program));
+  argv_text.push_back(program_path);
   argv_text.insert(argv_text.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (std::string& text : argv_text) argv.push_back(text.data());

@@ -34,7 +34,10 @@ struct RunOptions {
   std::string frozen_time = "1989-12-20 10:15:07";
   // Extra environment entries; an empty value unsets the variable.
   std::map<std::string, std::string> environment;
-  // Run as the unprivileged user nobody (needs root to drop to it).
+  // Run where file modes bind: as root, as the user nobody (through setpriv),
+  // running a copy of the program in a directory of its own that nobody can
+  // reach, as a build under /root cannot be; as any other user, as that user,
+  // whom file modes bind already.
   bool as_nobody = false;
   // Bytes given on standard input (standard input is /dev/null otherwise).
   std::string input;
@@ -54,7 +57,8 @@ std::string ProgramPath(const std::string& program);
 RunResult RunProgram(const std::string& program, const std::filesystem::path& directory,
                      const RunOptions& options = {});
 
-// True when this process can run programs as the user nobody.
+// True when a run with as_nobody is possible: always for a user other than
+// root; for root when setpriv is installed.
 bool CanRunAsNobody();
 
 // The path of libfaketime, or empty when it is not installed.

@@ -221,7 +221,7 @@ TEST_F(TovTest, OddBytesInOneRecordLeaveTheOthersIntact) {
 }
 
 TEST_F(TovTest, FailureInsideTheTrapEndsWithStatusTwo) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root to run as nobody";
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs setpriv to run as the user nobody";
   // No tov.prm, and a directory where it cannot be written.
   const fs::path locked = dir_ / "locked";
   fs::create_directory(locked);

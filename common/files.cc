@@ -25,12 +25,17 @@ class OpenFile {
     if (writer) writer->Flush();
   }
 
+  void Close() {
+    if (writer) writer->Close();
+  }
+
   std::string name;
   Mode mode;
+  bool created = false;  // by an OpenOutputWhole
   std::unique_ptr<SystemFile> system_file;
-  std::unique_ptr<TextReader> reader;    // input
-  std::unique_ptr<TextWriter> writer;    // output and append
-  std::unique_ptr<RecordFile> records;   // random access
+  std::unique_ptr<TextReader> reader;   // input
+  std::unique_ptr<TextWriter> writer;   // output and append
+  std::unique_ptr<RecordFile> records;  // random access
 };
 
 namespace {
@@ -42,12 +47,13 @@ constexpr int kFileColumnModulus = 255;
 bool IsFileNumber(int number) { return number >= kFirstNumber && number <= kLastNumber; }
 
 bool SameFile(const std::string& a, std::string_view b) {
-  return std::filesystem::path(a).lexically_normal() ==
-         std::filesystem::path(b).lexically_normal();
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
-// Appending rule: the first end-of-file mark of the last 128 bytes, or the end.
+// Appending rule: the first end-of-file mark of the last 128 bytes, or the
+// end. A file that is not regular is written in order, from where it stands.
 std::uint64_t AppendingStart(SystemFile& file) {
+  if (!file.IsRegular()) return 0;
   std::uint64_t size = file.Size();
   std::string last(std::min<std::uint64_t>(size, kAppendingWindow), '\0');
   last.resize(file.ReadAt(size - last.size(), last));
@@ -92,6 +98,33 @@ void Files::OpenOutput(std::string_view name, int number) {
   Install(number, std::move(file));
 }
 
+// A missing file is created with O_EXCL, so that a name which is a symbolic
+// link to a missing file is not taken for one this opening created (its
+// removal would remove the link). When that creation fails, the plain opening
+// raises the failure's number, or opens what the name now leads to.
+void Files::OpenOutputWhole(std::string_view name, int number) {
+  CheckOpening(name, number, Operation::kOpenOutput);
+  std::string path(name);
+  std::unique_ptr<SystemFile> system_file;
+  bool created = false;
+  if (!file_system_.Identify(path)) {
+    try {
+      system_file =
+          file_system_.Open(path, Access::kWrite, Creation::kCreateNew, Operation::kOpenOutput);
+      created = true;
+    } catch (const Failure&) {
+    }
+  }
+  if (!system_file) {
+    system_file =
+        file_system_.Open(path, Access::kWrite, Creation::kCreate, Operation::kOpenOutput);
+  }
+  auto file = std::make_unique<OpenFile>(path, Mode::kOutput, std::move(system_file));
+  file->created = created;
+  file->writer = std::make_unique<TextWriter>(*file->system_file, 0, Delivery::kWholeAtClose);
+  Install(number, std::move(file));
+}
+
 void Files::OpenAppend(std::string_view name, int number) {
   CheckOpening(name, number, Operation::kOpenAppend);
   std::string path(name);
@@ -131,8 +164,31 @@ void Files::Close(int number) {
   if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber, Operation::kClose);
   // The number is free even when writing out the buffer fails.
   std::unique_ptr<OpenFile> file = std::move(open_[number]);
-  if (file && file->records) --record_files_open_;
-  if (file) file->Flush();
+  if (!file) return;
+  if (file->records) --record_files_open_;
+  try {
+    file->Close();
+  } catch (const Failure&) {
+    RemoveCreated(*file);
+    throw;
+  }
+}
+
+void Files::Abandon(int number) {
+  if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber, Operation::kClose);
+  std::unique_ptr<OpenFile> file = std::move(open_[number]);
+  if (!file) return;
+  if (file->records) --record_files_open_;
+  RemoveCreated(*file);
+}
+
+void Files::RemoveCreated(OpenFile& file) {
+  if (!file.created) return;
+  try {
+    file_system_.Remove(file.name);
+  } catch (const Failure&) {
+    // The failure that led here is the one to report.
+  }
 }
 
 void Files::CloseAll() {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -108,8 +109,8 @@ RunResult RunProgram(const std::string& program, const fs::path& directory,
   if (options.as_nobody) {
     // Drop privileges first and preload after, so the clock library is
     // loaded into the program only, as the unprivileged user.
-    argv_text = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                 "--", "/usr/bin/env"};
+    argv_text = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                 "/usr/bin/env"};
     for (auto entry = env_text.begin(); entry != env_text.end();) {
       if (entry->starts_with("LD_PRELOAD=")) {
         argv_text.push_back(*entry);
@@ -121,6 +122,13 @@ RunResult RunProgram(const std::string& program, const fs::path& directory,
   }
   argv_text.push_back(ProgramPath(program));
   argv_text.insert(argv_text.end(), options.arguments.begin(), options.arguments.end());
+  if (options.file_size_limit != 0) {
+    // An ignored signal stays ignored across exec, in the child too.
+    signal(SIGXFSZ, SIG_IGN);
+    argv_text.insert(
+        argv_text.begin(),
+        {"/usr/bin/prlimit", "--fsize=" + std::to_string(options.file_size_limit), "--"});
+  }
   std::vector<char*> argv;
   for (std::string& text : argv_text) argv.push_back(text.data());
   argv.push_back(nullptr);
@@ -150,7 +158,8 @@ RunResult RunProgram(const std::string& program, const fs::path& directory,
   close(err_pipe[1]);
   if (spawned != 0) throw std::runtime_error("cannot start " + argv_text[0]);
   if (!options.input.empty()) {
-    [[maybe_unused]] ssize_t written = write(in_pipe[1], options.input.data(), options.input.size());
+    [[maybe_unused]] ssize_t written =
+        write(in_pipe[1], options.input.data(), options.input.size());
   }
   close(in_pipe[1]);
 

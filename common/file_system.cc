@@ -83,28 +83,15 @@ std::string ParentOf(const std::string& name) {
 int OpenFlags(Access access, Creation creation) {
   int flags = O_CLOEXEC;
   switch (access) {
-    case Access::kRead:
-      flags |= O_RDONLY;
-      break;
-    case Access::kWrite:
-      flags |= O_WRONLY;
-      break;
-    case Access::kReadWrite:
-      flags |= O_RDWR;
-      break;
+    case Access::kRead: flags |= O_RDONLY; break;
+    case Access::kWrite: flags |= O_WRONLY; break;
+    case Access::kReadWrite: flags |= O_RDWR; break;
   }
   switch (creation) {
-    case Creation::kMustExist:
-      break;
-    case Creation::kCreate:
-      flags |= O_CREAT;
-      break;
-    case Creation::kCreateEmpty:
-      flags |= O_CREAT | O_TRUNC;
-      break;
-    case Creation::kCreateNew:
-      flags |= O_CREAT | O_EXCL;
-      break;
+    case Creation::kMustExist: break;
+    case Creation::kCreate: flags |= O_CREAT; break;
+    case Creation::kCreateEmpty: flags |= O_CREAT | O_TRUNC; break;
+    case Creation::kCreateNew: flags |= O_CREAT | O_EXCL; break;
   }
   return flags;
 }

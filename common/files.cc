@@ -1,6 +1,7 @@
 #include "common/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <limits>
@@ -31,11 +32,12 @@ class OpenFile {
 
   std::string name;
   Mode mode;
-  bool created = false;  // by an OpenOutputWhole
   std::unique_ptr<SystemFile> system_file;
-  std::unique_ptr<TextReader> reader;   // input
-  std::unique_ptr<TextWriter> writer;   // output and append
-  std::unique_ptr<RecordFile> records;  // random access
+  std::unique_ptr<TextReader> reader;    // input
+  std::unique_ptr<TextWriter> writer;    // output and append
+  std::unique_ptr<RecordFile> records;   // random access
+
+  bool created = false;  // by an OpenOutputWhole
 };
 
 namespace {
@@ -47,7 +49,8 @@ constexpr int kFileColumnModulus = 255;
 bool IsFileNumber(int number) { return number >= kFirstNumber && number <= kLastNumber; }
 
 bool SameFile(const std::string& a, std::string_view b) {
-  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+  return std::filesystem::path(a).lexically_normal() ==
+         std::filesystem::path(b).lexically_normal();
 }
 
 // Appending rule: the first end-of-file mark of the last 128 bytes, or the
@@ -98,10 +101,10 @@ void Files::OpenOutput(std::string_view name, int number) {
   Install(number, std::move(file));
 }
 
-// A missing file is created with O_EXCL, so that a name which is a symbolic
-// link to a missing file is not taken for one this opening created (its
-// removal would remove the link). When that creation fails, the plain opening
-// raises the failure's number, or opens what the name now leads to.
+// A missing file is created only when the name itself is new, so that a
+// symbolic link to a missing file is not taken for a file this opening
+// created (removing that would remove the link): for such a name, the
+// failure "the name exists" leads to the plain opening.
 void Files::OpenOutputWhole(std::string_view name, int number) {
   CheckOpening(name, number, Operation::kOpenOutput);
   std::string path(name);
@@ -112,7 +115,8 @@ void Files::OpenOutputWhole(std::string_view name, int number) {
       system_file =
           file_system_.Open(path, Access::kWrite, Creation::kCreateNew, Operation::kOpenOutput);
       created = true;
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+      if (failure.number() != ErrorFromSystem(EEXIST, Operation::kOpenOutput)) throw;
     }
   }
   if (!system_file) {

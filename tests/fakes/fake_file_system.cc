@@ -11,9 +11,7 @@ class FakeFile : public SystemFile {
  public:
   FakeFile(FakeFileSystem& file_system, std::string name,
            std::shared_ptr<FakeFileSystem::Entry> entry, Access access)
-      : file_system_(file_system),
-        name_(std::move(name)),
-        entry_(std::move(entry)),
+      : file_system_(file_system), name_(std::move(name)), entry_(std::move(entry)),
         access_(access) {}
 
   std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {

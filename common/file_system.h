@@ -19,10 +19,10 @@ namespace bbs {
 
 enum class Access { kRead, kWrite, kReadWrite };
 enum class Creation {
-  kMustExist,    // fail when missing
-  kCreate,       // create when missing, keep content
-  kCreateEmpty,  // create when missing, discard content
-  kCreateNew,    // create; fail when the name exists (a symbolic link included)
+  kMustExist,     // fail when missing
+  kCreate,        // create when missing, keep content
+  kCreateEmpty,   // create when missing, discard content
+  kCreateNew,     // create; fail when the name exists (a symbolic link included)
 };
 
 // Which file a name leads to: two names with the same identity are one file

@@ -51,16 +51,16 @@ class FakeFile : public SystemFile {
     file_system_.FireArmed(name_, Operation::kWrite);
     RefuseUnless(access_ != Access::kRead, Operation::kWrite);
     ++entry_->transfers;
-    const std::uint64_t at = entry_->stream ? entry_->bytes.size() : written_;
+    const std::uint64_t at = entry_->pipe ? entry_->bytes.size() : written_;
     written_ = at + bytes.size();
     Put(at, bytes);
   }
 
-  bool IsRegular() override { return !entry_->stream; }
+  bool IsRegular() override { return !entry_->pipe; }
 
   std::uint64_t Size() override {
     file_system_.FireArmed(name_, Operation::kFileLength);
-    return entry_->stream ? 0 : entry_->bytes.size();
+    return entry_->pipe ? 0 : entry_->bytes.size();
   }
 
   void Resize(std::uint64_t length) override {
@@ -98,7 +98,7 @@ class FakeFile : public SystemFile {
   }
 
   void RefuseOnPipe(Operation where) {
-    if (entry_->stream) Fail(ESPIPE, where);
+    if (entry_->pipe) Fail(ESPIPE, where);
   }
 
   FakeFileSystem& file_system_;
@@ -142,7 +142,7 @@ void FakeFileSystem::Link(const std::string& existing, const std::string& name) 
 
 void FakeFileSystem::MakePipe(const std::string& name) {
   if (!Exists(name)) Put(name, "");
-  files_[name]->stream = true;
+  files_[name]->pipe = true;
 }
 
 void FakeFileSystem::LimitFileSize(std::uint64_t bytes) { file_size_limit_ = bytes; }
@@ -178,7 +178,7 @@ std::unique_ptr<SystemFile> FakeFileSystem::Open(const std::string& name, Access
   if (entry.read_only && access != Access::kRead) {
     Raise(ErrorFromSystem(EACCES, where), where, name);
   }
-  if (creation == Creation::kCreateEmpty && !entry.stream) entry.bytes.clear();
+  if (creation == Creation::kCreateEmpty && !entry.pipe) entry.bytes.clear();
   return std::make_unique<FakeFile>(*this, name, found->second, access);
 }
 

@@ -1,5 +1,6 @@
 // In-memory file system for unit tests: files by name, read-only files,
-// optional directories, and failures armed for the next operation on a file.
+// pipes, optional directories, a file-size limit, and failures armed for the
+// next operation on a file.
 //
 // A name "DIR/NAME" lies in directory "DIR", which must have been added with
 // AddDirectory (else opening raises 76); a bare name lies in the current
@@ -24,7 +25,7 @@ class FakeFileSystem : public FileSystem {
   struct Entry {
     std::string bytes;
     bool read_only = false;
-    bool stream = false;
+    bool pipe = false;
     int transfers = 0;  // ReadAt, WriteAt, Read and Write calls
     int syncs = 0;
   };

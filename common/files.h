@@ -39,7 +39,8 @@ class Files {
   // errors as OpenOutput, raised here, but the file keeps its content while
   // the text is held in memory; closing replaces the content in place
   // (ReplaceContent). When that fails, the file is as it was: a file this
-  // opening created is removed again.
+  // opening created is removed again. Until closing, FileLength and Sync see
+  // the file as it was.
   void OpenOutputWhole(std::string_view name, int number);
 
   // Writes what is buffered; closing a number that is not open does nothing.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -90,13 +91,15 @@ int OpenFlags(Access access, Creation creation) {
     case Creation::kMustExist: break;
     case Creation::kCreate: flags |= O_CREAT; break;
     case Creation::kCreateEmpty: flags |= O_CREAT | O_TRUNC; break;
+    case Creation::kCreateNew: flags |= O_CREAT | O_EXCL; break;
   }
   return flags;
 }
 
 class PosixFile : public SystemFile {
  public:
-  PosixFile(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+  PosixFile(int descriptor, std::string name, bool regular)
+      : descriptor_(descriptor), name_(std::move(name)), regular_(regular) {}
   ~PosixFile() override { ::close(descriptor_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -126,10 +129,38 @@ class PosixFile : public SystemFile {
     }
   }
 
+  // One read: a pipe gives what it holds so far.
+  std::size_t Read(std::span<char> into) override {
+    for (;;) {
+      ssize_t got = ::read(descriptor_, into.data(), into.size());
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) RaiseFromErrno(Operation::kRead, name_);
+    }
+  }
+
+  void Write(std::span<const char> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) RaiseFromErrno(Operation::kWrite, name_);
+      if (put == 0) Raise(ErrorNumber::kDiskFull, Operation::kWrite, name_);
+      done += static_cast<std::size_t>(put);
+    }
+  }
+
+  bool IsRegular() override { return regular_; }
+
   std::uint64_t Size() override {
     struct stat status;
     if (::fstat(descriptor_, &status) != 0) RaiseFromErrno(Operation::kFileLength, name_);
     return static_cast<std::uint64_t>(status.st_size);
+  }
+
+  void Resize(std::uint64_t length) override {
+    while (::ftruncate(descriptor_, static_cast<off_t>(length)) != 0) {
+      if (errno != EINTR) RaiseFromErrno(Operation::kWrite, name_);
+    }
   }
 
   void Sync() override {
@@ -139,6 +170,7 @@ class PosixFile : public SystemFile {
  private:
   int descriptor_;
   std::string name_;
+  bool regular_;
 };
 
 class PosixFileSystem : public FileSystem {
@@ -147,12 +179,11 @@ class PosixFileSystem : public FileSystem {
                                    Operation where) override {
     int descriptor = ::open(name.c_str(), OpenFlags(access, creation), 0666);
     if (descriptor < 0) RaiseFromErrno(where, name);
-    auto file = std::make_unique<PosixFile>(descriptor, name);
-    // A directory opens for reading; it is still no file.
     struct stat status;
-    if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
-      Raise(ErrorFromSystem(EISDIR, where), where, name);
-    }
+    const bool known = ::fstat(descriptor, &status) == 0;
+    auto file = std::make_unique<PosixFile>(descriptor, name, known && S_ISREG(status.st_mode));
+    // A directory opens for reading; it is still no file.
+    if (known && S_ISDIR(status.st_mode)) Raise(ErrorFromSystem(EISDIR, where), where, name);
     return file;
   }
 
@@ -173,6 +204,30 @@ class PosixFileSystem : public FileSystem {
 FileSystem& RealFileSystem() {
   static PosixFileSystem file_system;
   return file_system;
+}
+
+void ReplaceContent(SystemFile& file, std::string_view text) {
+  if (!file.IsRegular()) {
+    file.Write(text);
+    return;
+  }
+  const std::uint64_t old_length = file.Size();
+  const std::size_t kept =
+      static_cast<std::size_t>(std::min<std::uint64_t>(old_length, text.size()));
+  if (text.size() > kept) {
+    try {
+      file.WriteAt(kept, text.substr(kept));
+    } catch (const Failure&) {
+      try {
+        file.Resize(old_length);
+      } catch (const Failure&) {
+        // The failed write is the one to report.
+      }
+      throw;
+    }
+  }
+  file.WriteAt(0, text.substr(0, kept));
+  if (old_length > text.size()) file.Resize(text.size());
 }
 
 bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::string& b) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/error.h"
 
@@ -21,6 +22,7 @@ enum class Creation {
   kMustExist,     // fail when missing
   kCreate,        // create when missing, keep content
   kCreateEmpty,   // create when missing, discard content
+  kCreateNew,     // create; fail when the name exists (a symbolic link included)
 };
 
 // Which file a name leads to: two names with the same identity are one file
@@ -32,6 +34,8 @@ struct FileIdentity {
 };
 
 // An open file of the system. Offsets count bytes from the start of the file.
+// A file that is not regular (a pipe, a terminal, a device) may refuse to be
+// positioned (57); it is read and written in order, with Read and Write.
 class SystemFile {
  public:
   virtual ~SystemFile() = default;
@@ -39,10 +43,30 @@ class SystemFile {
   virtual std::size_t ReadAt(std::uint64_t offset, std::span<char> into) = 0;
   // Writes all bytes at offset; raises 61 when the system takes fewer.
   virtual void WriteAt(std::uint64_t offset, std::span<const char> bytes) = 0;
+  // Reads the bytes after those read so far: up to into.size(), and none
+  // only at the end of the file.
+  virtual std::size_t Read(std::span<char> into) = 0;
+  // Writes all bytes after those written so far; raises 61 when the system
+  // takes fewer.
+  virtual void Write(std::span<const char> bytes) = 0;
+  // True for a file of the disk, false for a pipe, a terminal or a device.
+  virtual bool IsRegular() = 0;
   virtual std::uint64_t Size() = 0;
+  // Cuts the file to `length` bytes, or extends it with zero bytes.
+  virtual void Resize(std::uint64_t length) = 0;
   // Makes everything written so far durable on the disk.
   virtual void Sync() = 0;
 };
+
+// Replaces the whole content of `file` with `text`, or raises and leaves the
+// content as it was. A regular file stays the same file (its links, owner and
+// mode stay): the part of the text beyond the old length is written first,
+// which takes the room the new text needs; when that fails, the file is cut
+// back to its old length and not one old byte has changed. Only then are the
+// old bytes overwritten from offset 0 and, for a shorter text, the rest cut
+// off; a failure there (an I/O error, not a full disk) leaves a mixed file.
+// Any other file takes the text in order.
+void ReplaceContent(SystemFile& file, std::string_view text);
 
 class FileSystem {
  public:

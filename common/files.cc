@@ -1,6 +1,7 @@
 #include "common/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <limits>
@@ -25,12 +26,18 @@ class OpenFile {
     if (writer) writer->Flush();
   }
 
+  void Close() {
+    if (writer) writer->Close();
+  }
+
   std::string name;
   Mode mode;
   std::unique_ptr<SystemFile> system_file;
   std::unique_ptr<TextReader> reader;    // input
   std::unique_ptr<TextWriter> writer;    // output and append
   std::unique_ptr<RecordFile> records;   // random access
+
+  bool created = false;  // by an OpenOutputWhole
 };
 
 namespace {
@@ -46,8 +53,10 @@ bool SameFile(const std::string& a, std::string_view b) {
          std::filesystem::path(b).lexically_normal();
 }
 
-// Appending rule: the first end-of-file mark of the last 128 bytes, or the end.
+// Appending rule: the first end-of-file mark of the last 128 bytes, or the
+// end. A file that is not regular is written in order, from where it stands.
 std::uint64_t AppendingStart(SystemFile& file) {
+  if (!file.IsRegular()) return 0;
   std::uint64_t size = file.Size();
   std::string last(std::min<std::uint64_t>(size, kAppendingWindow), '\0');
   last.resize(file.ReadAt(size - last.size(), last));
@@ -92,6 +101,34 @@ void Files::OpenOutput(std::string_view name, int number) {
   Install(number, std::move(file));
 }
 
+// A missing file is created only when the name itself is new, so that a
+// symbolic link to a missing file is not taken for a file this opening
+// created (removing that would remove the link): for such a name, the
+// failure "the name exists" leads to the plain opening.
+void Files::OpenOutputWhole(std::string_view name, int number) {
+  CheckOpening(name, number, Operation::kOpenOutput);
+  std::string path(name);
+  std::unique_ptr<SystemFile> system_file;
+  bool created = false;
+  if (!file_system_.Identify(path)) {
+    try {
+      system_file =
+          file_system_.Open(path, Access::kWrite, Creation::kCreateNew, Operation::kOpenOutput);
+      created = true;
+    } catch (const Failure& failure) {
+      if (failure.number() != ErrorFromSystem(EEXIST, Operation::kOpenOutput)) throw;
+    }
+  }
+  if (!system_file) {
+    system_file =
+        file_system_.Open(path, Access::kWrite, Creation::kCreate, Operation::kOpenOutput);
+  }
+  auto file = std::make_unique<OpenFile>(path, Mode::kOutput, std::move(system_file));
+  file->created = created;
+  file->writer = std::make_unique<TextWriter>(*file->system_file, 0, Delivery::kWholeAtClose);
+  Install(number, std::move(file));
+}
+
 void Files::OpenAppend(std::string_view name, int number) {
   CheckOpening(name, number, Operation::kOpenAppend);
   std::string path(name);
@@ -131,8 +168,31 @@ void Files::Close(int number) {
   if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber, Operation::kClose);
   // The number is free even when writing out the buffer fails.
   std::unique_ptr<OpenFile> file = std::move(open_[number]);
-  if (file && file->records) --record_files_open_;
-  if (file) file->Flush();
+  if (!file) return;
+  if (file->records) --record_files_open_;
+  try {
+    file->Close();
+  } catch (const Failure&) {
+    RemoveCreated(*file);
+    throw;
+  }
+}
+
+void Files::Abandon(int number) {
+  if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber, Operation::kClose);
+  std::unique_ptr<OpenFile> file = std::move(open_[number]);
+  if (!file) return;
+  if (file->records) --record_files_open_;
+  RemoveCreated(*file);
+}
+
+void Files::RemoveCreated(OpenFile& file) {
+  if (!file.created) return;
+  try {
+    file_system_.Remove(file.name);
+  } catch (const Failure&) {
+    // The failure that led here is the one to report.
+  }
 }
 
 void Files::CloseAll() {

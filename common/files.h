@@ -38,10 +38,20 @@ class Files {
   void OpenOutput(std::string_view name, int number);
   void OpenAppend(std::string_view name, int number);
   void OpenRandom(std::string_view name, int number, int record_length = 128);
+  // Output whose file is replaced whole or not at all: the same opening
+  // errors as OpenOutput, raised here, but the file keeps its content while
+  // the text is held in memory; closing replaces the content in place
+  // (ReplaceContent). When that fails, the file is as it was: a file this
+  // opening created is removed again. Until closing, FileLength and Sync see
+  // the file as it was.
+  void OpenOutputWhole(std::string_view name, int number);
 
   // Writes what is buffered; closing a number that is not open does nothing.
   void Close(int number);
   void CloseAll();
+  // Releases the number without writing what is buffered or held; a file
+  // that OpenOutputWhole created is removed again.
+  void Abandon(int number);
 
   // Text output (output and append files).
   void WriteText(int number, std::string_view text);
@@ -88,6 +98,8 @@ class Files {
   // is open under another number.
   void CheckOpening(std::string_view name, int number, Operation where);
   void Install(int number, std::unique_ptr<OpenFile> file);
+  // Removes the file of a whole output that its opening created.
+  void RemoveCreated(OpenFile& file);
   OpenFile& Get(int number, Operation where);
   TextWriter& WriterOf(int number, Operation where);
   TextReader& ReaderOf(int number, Operation where);

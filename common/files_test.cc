@@ -59,6 +59,12 @@ TEST_F(FilesTest, OpeningErrors) {
        ErrorNumber::kPathFileAccessError},
       {"read-only for appending", [](Files& f) { f.OpenAppend("LOCKED", 1); },
        ErrorNumber::kPathFileAccessError},
+      {"whole output in a missing directory", [](Files& f) { f.OpenOutputWhole("NODIR/OUT", 1); },
+       ErrorNumber::kPathNotFound},
+      {"read-only for whole output", [](Files& f) { f.OpenOutputWhole("LOCKED", 1); },
+       ErrorNumber::kPathFileAccessError},
+      {"directory for whole output", [](Files& f) { f.OpenOutputWhole("DIR", 1); },
+       ErrorNumber::kPathFileAccessError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,6 +219,108 @@ TEST_F(FilesTest, FileLengthCountsTheBufferedBytes) {
   files_.OpenOutput("OUT", 1);
   files_.WriteText(1, "0123456789");
   EXPECT_EQ(10, files_.FileLength(1));
+}
+
+// ---- Output replaced whole ----
+
+// The text spans several buffers; until closing, the file keeps what it held.
+TEST_F(FilesTest, WholeOutputReplacesTheContentAtClosing) {
+  const std::string text = std::string(kTextBufferSize + 10, 'n') + "\r\n";
+  const std::string formers[] = {"", "short", std::string(3 * kTextBufferSize, 'o'),
+                                 std::string(text.size(), 'o')};
+  for (const std::string& former : formers) {
+    SCOPED_TRACE(former.size());
+    fs_.Put("OUT", former);
+    files_.OpenOutputWhole("OUT", 1);
+    files_.WriteText(1, text);
+    EXPECT_EQ(former, fs_.Contents("OUT"));
+    files_.Close(1);
+    EXPECT_EQ(text, fs_.Contents("OUT"));
+  }
+  files_.OpenOutputWhole("NEW", 1);
+  files_.WriteText(1, text);
+  files_.Close(1);
+  EXPECT_EQ(text, fs_.Contents("NEW"));
+}
+
+// Whatever fails, and however far the new text got, not one byte of the
+// former content changes, and a file that did not exist is not left behind.
+TEST_F(FilesTest, WholeOutputThatFailsLeavesTheFileAsItWas) {
+  const std::string former(100, 'o');
+  struct Case {
+    const char* what;
+    bool existed;
+    std::function<void(FakeFileSystem&)> arm;
+    ErrorNumber expected;
+  };
+  const Case cases[] = {
+      {"size limit halfway", true, [](FakeFileSystem& fs) { fs.LimitFileSize(150); },
+       ErrorNumber::kDiskFull},
+      {"size limit, new file", false, [](FakeFileSystem& fs) { fs.LimitFileSize(150); },
+       ErrorNumber::kDiskFull},
+      {"disk full", true, [](FakeFileSystem& fs) { fs.FailNext("OUT", Operation::kWrite, ENOSPC); },
+       ErrorNumber::kDiskFull},
+      {"I/O error, new file", false,
+       [](FakeFileSystem& fs) { fs.FailNext("OUT", Operation::kWrite, EIO); },
+       ErrorNumber::kDeviceIoError},
+      {"length unknown", true,
+       [](FakeFileSystem& fs) { fs.FailNext("OUT", Operation::kFileLength, EIO); },
+       ErrorNumber::kDeviceIoError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem fs;
+    Files files(fs);
+    if (c.existed) fs.Put("OUT", former);
+    c.arm(fs);
+    files.OpenOutputWhole("OUT", 1);
+    files.WriteText(1, std::string(300, 'n'));
+    EXPECT_RAISES(c.expected, files.Close(1));
+    EXPECT_EQ(c.existed, fs.Exists("OUT"));
+    EXPECT_EQ(c.existed ? former : "", fs.Contents("OUT"));
+    files.OpenOutputWhole("OTHER", 1);  // the number is free
+  }
+}
+
+TEST_F(FilesTest, AbandonedWholeOutputLeavesTheFileAsItWas) {
+  fs_.Put("OLD", "former");
+  files_.OpenOutputWhole("OLD", 1);
+  files_.OpenOutputWhole("NEW", 2);
+  files_.WriteText(1, "part");
+  files_.WriteText(2, "part");
+  files_.Abandon(1);
+  files_.Abandon(2);
+  files_.CloseAll();
+  EXPECT_EQ("former", fs_.Contents("OLD"));
+  EXPECT_FALSE(fs_.Exists("NEW"));
+}
+
+// ---- Files that cannot be positioned ----
+
+// A pipe refuses reads and writes at an offset, as the system does. The
+// files are longer than a buffer.
+TEST_F(FilesTest, PipesAreReadAndWrittenInOrder) {
+  const std::string long_line(kTextBufferSize / 2 + 10, 'p');
+  fs_.Put("PRM", "USERS\r\n" + long_line + "\r\n" + long_line + "\r\n 5 \r\n");
+  for (const char* name : {"PRM", "OUT", "WHOLE", "LOG"}) fs_.MakePipe(name);
+  files_.OpenInput("PRM", 1);
+  EXPECT_EQ("USERS", files_.ReadLine(1));
+  EXPECT_EQ(long_line, files_.ReadLine(1));
+  EXPECT_EQ(long_line, files_.ReadLine(1));
+  EXPECT_EQ(5.0f, files_.ReadNumericField(1));
+  EXPECT_TRUE(files_.AtEnd(1));
+  files_.OpenOutput("OUT", 2);
+  files_.OpenOutputWhole("WHOLE", 3);
+  files_.OpenAppend("LOG", 4);
+  for (int number : {2, 3, 4}) {
+    files_.WriteText(number, long_line + long_line);
+    files_.ColumnTab(number, 3);
+    files_.WriteText(number, "end");
+  }
+  files_.CloseAll();
+  for (const char* name : {"OUT", "WHOLE", "LOG"}) {
+    EXPECT_EQ(long_line + long_line + "\r\n  end", fs_.Contents(name)) << name;
+  }
 }
 
 // ---- Appending ----

@@ -8,7 +8,7 @@
 namespace bbs {
 
 bool TextReader::Refill() {
-  std::size_t got = file_.ReadAt(offset_, buffer_);
+  std::size_t got = in_order_ ? file_.Read(buffer_) : file_.ReadAt(offset_, buffer_);
   offset_ += got;
   SetWindow(buffer_.data(), buffer_.data() + got);
   return got > 0;
@@ -53,8 +53,22 @@ void TextWriter::Flush() {
   CountColumns();
   counted_ = 0;
   std::size_t count = std::exchange(used_, 0);
+  const std::span<const char> bytes(buffer_.data(), count);
+  if (delivery_ == Delivery::kWholeAtClose) {
+    held_.append(bytes.data(), bytes.size());
+    return;
+  }
   std::uint64_t at = std::exchange(offset_, offset_ + count);
-  file_.WriteAt(at, std::span<const char>(buffer_.data(), count));
+  if (in_order_) {
+    file_.Write(bytes);
+  } else {
+    file_.WriteAt(at, bytes);
+  }
+}
+
+void TextWriter::Close() {
+  Flush();
+  if (delivery_ == Delivery::kWholeAtClose) ReplaceContent(file_, std::exchange(held_, {}));
 }
 
 }  // namespace bbs

@@ -19,30 +19,44 @@ namespace bbs {
 // the text have reached the file.
 inline constexpr std::size_t kTextBufferSize = 32 * 1024;
 
-// Reads a file from its first byte, one buffer at a time.
+// Reads a file from its first byte, one buffer at a time (in order when it
+// is not a regular file).
 class TextReader : public ByteSource {
  public:
   TextReader(SystemFile& file, std::string name, LineEnds line_ends)
-      : ByteSource(std::move(name), line_ends), file_(file) {}
+      : ByteSource(std::move(name), line_ends), file_(file), in_order_(!file.IsRegular()) {}
 
  private:
   bool Refill() override;
 
   SystemFile& file_;
+  const bool in_order_;
   std::uint64_t offset_ = 0;  // of the next buffer to read
   std::array<char, kTextBufferSize> buffer_;
 };
 
-// Writes a file from a starting offset on; the column counter starts at 0.
+// How a writer's text reaches its file.
+enum class Delivery {
+  kAsWritten,     // a buffer at a time, from the starting offset on
+  kWholeAtClose,  // held in memory until Close replaces the file's content
+};
+
+// Writes a file from a starting offset on (in order when it is not a regular
+// file); the column counter starts at 0.
 class TextWriter {
  public:
-  TextWriter(SystemFile& file, std::uint64_t start) : file_(file), offset_(start) {}
+  TextWriter(SystemFile& file, std::uint64_t start, Delivery delivery = Delivery::kAsWritten)
+      : file_(file), offset_(start), delivery_(delivery), in_order_(!file.IsRegular()) {}
 
   void Write(std::string_view bytes);
   void WriteBlanks(std::size_t count);
-  // Writes out the buffered bytes. When the system refuses them they are
-  // dropped, so closing after a failed write does not fail again.
+  // Writes out the buffered bytes (into the held text, when it is held
+  // whole). When the system refuses them they are dropped, so closing after
+  // a failed write does not fail again.
   void Flush();
+  // Flush; then a text held whole replaces the file's content, or raises and
+  // leaves it as it was (ReplaceContent).
+  void Close();
   // The column counter after every byte written so far.
   std::uint8_t column();
 
@@ -53,6 +67,9 @@ class TextWriter {
 
   SystemFile& file_;
   std::uint64_t offset_;  // of buffer_[0] in the file
+  const Delivery delivery_;
+  const bool in_order_;
+  std::string held_;  // the text so far, when it is held whole
   std::array<char, kTextBufferSize> buffer_;
   std::size_t used_ = 0;
   std::size_t counted_ = 0;  // the bytes of buffer_ that column_ takes in

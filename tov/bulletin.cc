@@ -75,9 +75,10 @@ int RightEntry(int row, int entries) {
   return entry <= entries ? entry : 0;
 }
 
-void WriteBulletin(Files& files, std::string_view file_name, std::string_view title,
-                   const UserList& list, const std::function<std::string()>& build_stamp) {
-  files.OpenOutput(file_name, kBulletinFileNumber);
+namespace {
+
+void WriteLines(Files& files, std::string_view title, const UserList& list,
+                const std::function<std::string()>& build_stamp) {
   WriteLine(files, " ");
   WriteLine(files, kBorderLine);
   WriteCentredLine(files, title);
@@ -94,6 +95,21 @@ void WriteBulletin(Files& files, std::string_view file_name, std::string_view ti
   }
   WriteLine(files, kDividerRow);
   WriteLine(files, kBorderLine);
+}
+
+}  // namespace
+
+// A failure while the text is composed (memory, the stamp) leaves the file
+// as it was: the error trap's closing must not put a part of it in place.
+void WriteBulletin(Files& files, std::string_view file_name, std::string_view title,
+                   const UserList& list, const std::function<std::string()>& build_stamp) {
+  files.OpenOutputWhole(file_name, kBulletinFileNumber);
+  try {
+    WriteLines(files, title, list, build_stamp);
+  } catch (...) {
+    files.Abandon(kBulletinFileNumber);
+    throw;
+  }
   files.Close(kBulletinFileNumber);
 }
 

@@ -47,6 +47,8 @@ int RightEntry(int row, int entries);
 
 // Writes the bulletin file (opened for output as kBulletinFileNumber and
 // closed at the end). `build_stamp` is called once, after the title line.
+// The file is replaced whole or not at all (Files::OpenOutputWhole): after a
+// failure it holds the earlier bulletin, or is missing when there was none.
 void WriteBulletin(Files& files, std::string_view file_name, std::string_view title,
                    const UserList& list, const std::function<std::string()>& build_stamp);
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "common/files.h"
+#include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
 
 namespace bbs::tov {
@@ -110,6 +113,43 @@ TEST_F(WriteBulletinTest, ReplacesAnEarlierBulletin) {
   file_system_.Put("BULLET7", std::string(5000, 'x'));
   EXPECT_EQ(Expected(":" + std::string(36, ' ') + "ABC" + std::string(38, ' ') + ":"),
             Write("ABC", {}));
+}
+
+// The disk fills half way through the new text, or the text cannot be
+// composed (the stamp fails): the earlier bulletin stays, or none is left,
+// also after the error trap closes every file.
+TEST_F(WriteBulletinTest, FailureLeavesTheEarlierBulletinOrNone) {
+  const std::string earlier = "the earlier bulletin\r\n";
+  constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+  const std::function<std::string()> good_stamp = [] { return std::string(kStamp); };
+  const std::function<std::string()> failing_stamp = []() -> std::string {
+    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kText);
+  };
+  struct Case {
+    const char* what;
+    bool earlier_exists;
+    std::uint64_t size_limit;
+    const std::function<std::string()>& stamp;
+    ErrorNumber expected;
+  };
+  const Case cases[] = {
+      {"disk full, earlier bulletin", true, 300, good_stamp, ErrorNumber::kDiskFull},
+      {"disk full, none", false, 300, good_stamp, ErrorNumber::kDiskFull},
+      {"stamp fails, earlier bulletin", true, kNoLimit, failing_stamp,
+       ErrorNumber::kIllegalFunctionCall},
+      {"stamp fails, none", false, kNoLimit, failing_stamp, ErrorNumber::kIllegalFunctionCall},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem file_system;
+    if (c.earlier_exists) file_system.Put("BULLET7", earlier);
+    file_system.LimitFileSize(c.size_limit);
+    Files files(file_system);
+    EXPECT_RAISES(c.expected, WriteBulletin(files, "BULLET7", "T", {}, c.stamp));
+    files.CloseAll();
+    EXPECT_EQ(c.earlier_exists, file_system.Exists("BULLET7"));
+    EXPECT_EQ(c.earlier_exists ? earlier : "", file_system.Contents("BULLET7"));
+  }
 }
 
 }  // namespace

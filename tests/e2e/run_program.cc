@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -183,6 +184,13 @@ RunResult RunProgram(const std::string& program, const fs::path& directory,
   }
   argv_text.push_back(program_path);
   argv_text.insert(argv_text.end(), options.arguments.begin(), options.arguments.end());
+  if (options.file_size_limit != 0) {
+    // An ignored signal stays ignored across exec, in the child too.
+    signal(SIGXFSZ, SIG_IGN);
+    argv_text.insert(
+        argv_text.begin(),
+        {"/usr/bin/prlimit", "--fsize=" + std::to_string(options.file_size_limit), "--"});
+  }
   std::vector<char*> argv;
   for (std::string& text : argv_text) argv.push_back(text.data());
   argv.push_back(nullptr);

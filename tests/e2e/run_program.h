@@ -2,6 +2,7 @@
 // and running a built program in it with the clock frozen by libfaketime.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -41,6 +42,9 @@ struct RunOptions {
   bool as_nobody = false;
   // Bytes given on standard input (standard input is /dev/null otherwise).
   std::string input;
+  // The largest file the program may write, in bytes (RLIMIT_FSIZE, with
+  // SIGXFSZ ignored, so a write beyond it fails with EFBIG); 0: no limit.
+  std::uint64_t file_size_limit = 0;
 };
 
 struct RunResult {

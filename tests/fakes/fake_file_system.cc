@@ -17,6 +17,7 @@ class FakeFile : public SystemFile {
   std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
     file_system_.FireArmed(name_, Operation::kRead);
     RefuseUnless(access_ != Access::kWrite, Operation::kRead);
+    RefuseOnPipe(Operation::kRead);
     ++entry_->transfers;
     const std::string& bytes = entry_->bytes;
     if (offset >= bytes.size()) return 0;
@@ -28,15 +29,46 @@ class FakeFile : public SystemFile {
   void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
     file_system_.FireArmed(name_, Operation::kWrite);
     RefuseUnless(access_ != Access::kRead, Operation::kWrite);
+    RefuseOnPipe(Operation::kWrite);
     ++entry_->transfers;
-    std::string& content = entry_->bytes;
-    if (content.size() < offset + bytes.size()) content.resize(offset + bytes.size(), '\0');
-    std::memcpy(content.data() + offset, bytes.data(), bytes.size());
+    Put(offset, bytes);
   }
+
+  std::size_t Read(std::span<char> into) override {
+    file_system_.FireArmed(name_, Operation::kRead);
+    RefuseUnless(access_ != Access::kWrite, Operation::kRead);
+    ++entry_->transfers;
+    const std::string& bytes = entry_->bytes;
+    std::size_t count =
+        std::min<std::size_t>(into.size(), bytes.size() - std::min(read_, bytes.size()));
+    std::memcpy(into.data(), bytes.data() + read_, count);
+    read_ += count;
+    return count;
+  }
+
+  // On a regular file from the start; on a pipe after what it holds.
+  void Write(std::span<const char> bytes) override {
+    file_system_.FireArmed(name_, Operation::kWrite);
+    RefuseUnless(access_ != Access::kRead, Operation::kWrite);
+    ++entry_->transfers;
+    const std::uint64_t at = entry_->pipe ? entry_->bytes.size() : written_;
+    written_ = at + bytes.size();
+    Put(at, bytes);
+  }
+
+  bool IsRegular() override { return !entry_->pipe; }
 
   std::uint64_t Size() override {
     file_system_.FireArmed(name_, Operation::kFileLength);
-    return entry_->bytes.size();
+    return entry_->pipe ? 0 : entry_->bytes.size();
+  }
+
+  void Resize(std::uint64_t length) override {
+    file_system_.FireArmed(name_, Operation::kWrite);
+    RefuseUnless(access_ != Access::kRead, Operation::kWrite);
+    RefuseOnPipe(Operation::kWrite);
+    if (length > file_system_.file_size_limit()) Fail(EFBIG, Operation::kWrite);
+    entry_->bytes.resize(length, '\0');
   }
 
   void Sync() override {
@@ -45,15 +77,36 @@ class FakeFile : public SystemFile {
   }
 
  private:
+  // The bytes at `offset`, as far as the file-size limit lets them go.
+  void Put(std::uint64_t offset, std::span<const char> bytes) {
+    const std::uint64_t limit = file_system_.file_size_limit();
+    const std::uint64_t room = offset < limit ? limit - offset : 0;
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), room));
+    std::string& content = entry_->bytes;
+    if (content.size() < offset + count) content.resize(offset + count, '\0');
+    std::memcpy(content.data() + offset, bytes.data(), count);
+    if (count < bytes.size()) Fail(EFBIG, Operation::kWrite);
+  }
+
+  [[noreturn]] void Fail(int system_code, Operation where) {
+    Raise(ErrorFromSystem(system_code, where), where, name_);
+  }
+
   // A transfer the opening did not grant fails as the system fails it.
   void RefuseUnless(bool granted, Operation where) {
-    if (!granted) Raise(ErrorFromSystem(EBADF, where), where, name_);
+    if (!granted) Fail(EBADF, where);
+  }
+
+  void RefuseOnPipe(Operation where) {
+    if (entry_->pipe) Fail(ESPIPE, where);
   }
 
   FakeFileSystem& file_system_;
   std::string name_;
   std::shared_ptr<FakeFileSystem::Entry> entry_;
   Access access_;
+  std::size_t read_ = 0;       // bytes read in order so far
+  std::uint64_t written_ = 0;  // bytes written in order so far
 };
 
 std::string ParentOf(const std::string& name) {
@@ -87,6 +140,13 @@ void FakeFileSystem::Link(const std::string& existing, const std::string& name) 
   files_[name] = files_.at(existing);
 }
 
+void FakeFileSystem::MakePipe(const std::string& name) {
+  if (!Exists(name)) Put(name, "");
+  files_[name]->pipe = true;
+}
+
+void FakeFileSystem::LimitFileSize(std::uint64_t bytes) { file_size_limit_ = bytes; }
+
 void FakeFileSystem::FailNext(const std::string& name, Operation operation, int system_code) {
   armed_.push_back({name, operation, system_code});
 }
@@ -107,6 +167,9 @@ std::unique_ptr<SystemFile> FakeFileSystem::Open(const std::string& name, Access
   if (DirectoryMissing(name)) Raise(ErrorFromSystem(ENOENT, where, true), where, name);
   if (directories_.contains(name)) Raise(ErrorFromSystem(EISDIR, where), where, name);
   auto found = files_.find(name);
+  if (found != files_.end() && creation == Creation::kCreateNew) {
+    Raise(ErrorFromSystem(EEXIST, where), where, name);
+  }
   if (found == files_.end()) {
     if (creation == Creation::kMustExist) Raise(ErrorFromSystem(ENOENT, where), where, name);
     found = files_.emplace(name, std::make_shared<Entry>()).first;
@@ -115,7 +178,7 @@ std::unique_ptr<SystemFile> FakeFileSystem::Open(const std::string& name, Access
   if (entry.read_only && access != Access::kRead) {
     Raise(ErrorFromSystem(EACCES, where), where, name);
   }
-  if (creation == Creation::kCreateEmpty) entry.bytes.clear();
+  if (creation == Creation::kCreateEmpty && !entry.pipe) entry.bytes.clear();
   return std::make_unique<FakeFile>(*this, name, found->second, access);
 }
 

@@ -1,5 +1,6 @@
 // In-memory file system for unit tests: files by name, read-only files,
-// optional directories, and failures armed for the next operation on a file.
+// pipes, optional directories, a file-size limit, and failures armed for the
+// next operation on a file.
 //
 // A name "DIR/NAME" lies in directory "DIR", which must have been added with
 // AddDirectory (else opening raises 76); a bare name lies in the current
@@ -7,6 +8,8 @@
 // exactly as the real file system maps them.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,7 +25,8 @@ class FakeFileSystem : public FileSystem {
   struct Entry {
     std::string bytes;
     bool read_only = false;
-    int transfers = 0;  // ReadAt and WriteAt calls
+    bool pipe = false;
+    int transfers = 0;  // ReadAt, WriteAt, Read and Write calls
     int syncs = 0;
   };
 
@@ -35,10 +39,18 @@ class FakeFileSystem : public FileSystem {
   void AddDirectory(const std::string& name);
   // A second name for an existing file: both share its bytes and identity.
   void Link(const std::string& existing, const std::string& name);
+  // The file (created empty when missing) is a pipe: it is not regular and
+  // cannot be positioned (ReadAt, WriteAt and Resize fail with ESPIPE); each
+  // opening reads its bytes from the first in order, and writes add to them.
+  void MakePipe(const std::string& name);
+  // Like a file-size limit of the process: a write that would reach beyond
+  // `bytes` writes the bytes up to it, then fails with EFBIG (61).
+  void LimitFileSize(std::uint64_t bytes);
 
   // The next `operation` on `name` fails with the system code (an errno value):
   //   kOpenInput/kOpenOutput/kOpenAppend/kOpenRandom: an Open given that kind;
-  //   kRead: a ReadAt; kWrite: a WriteAt or a Sync; kFileLength: a Size;
+  //   kRead: a ReadAt or Read; kWrite: a WriteAt, Write, Resize or Sync;
+  //   kFileLength: a Size;
   //   kRemove: a Remove.
   // Several failures may be armed; each one fires once.
   void FailNext(const std::string& name, Operation operation, int system_code);
@@ -54,6 +66,7 @@ class FakeFileSystem : public FileSystem {
 
   // Raises the armed failure of (name, operation), if any; for the open files.
   void FireArmed(const std::string& name, Operation operation);
+  std::uint64_t file_size_limit() const { return file_size_limit_; }
 
  private:
   struct Armed {
@@ -68,6 +81,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::shared_ptr<Entry>> files_;
   std::set<std::string> directories_;
   std::vector<Armed> armed_;
+  std::uint64_t file_size_limit_ = std::numeric_limits<std::uint64_t>::max();
 };
 
 }  // namespace bbs

@@ -1,0 +1,119 @@
+// Text files that cannot be positioned (a named pipe, standard output on a
+// pipe) are read and written in order, as any text file is.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/run_program.h"
+#include "tests/e2e/user_records.h"
+
+namespace bbs::e2e {
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string Board() {
+  return MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS") +
+         MakeRecord("TOM BAKER", 20, "BRACKWATER, OR");
+}
+
+const std::string kBulletin = Lines({
+    " ",
+    ":::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::",
+    ":                            BBS User's Directory                             :",
+    ":            Current as of Wednesday, December 20, 1989 at 10:15              :",
+    ":::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::",
+    ":                                      :                                      :",
+    ": ADAMS, CAROL - ALDERGROVE, KS        : BAKER, TOM - BRACKWATER, OR          :",
+    ":                                      :                                      :",
+    ":::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::",
+});
+
+std::string ParametersNaming(const std::string& bulletin) {
+  return "USERS\r\n" + bulletin + "\r\nBBS User's Directory\r\n5\r\n10\r\n";
+}
+
+// Writes `text` into the named pipe once a reader has opened it, in two
+// pieces, so the reader meets a pipe that holds only part of the file. Gives
+// up after about ten seconds without a reader.
+void FeedPipe(const std::string& path, const std::string& text) {
+  int pipe = -1;
+  for (int tries = 0; tries < 1000 && pipe < 0; ++tries) {
+    pipe = open(path.c_str(), O_WRONLY | O_NONBLOCK);  // fails until a reader is there
+    if (pipe < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (pipe < 0) return;
+  fcntl(pipe, F_SETFL, 0);
+  const std::size_t half = text.size() / 2;
+  [[maybe_unused]] ssize_t written = write(pipe, text.data(), half);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  written = write(pipe, text.data() + half, text.size() - half);
+  close(pipe);
+}
+
+class PipeFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+    // A program that fails leaves the feeder writing to a pipe nobody reads.
+    std::signal(SIGPIPE, SIG_IGN);
+  }
+};
+
+TEST_F(PipeFilesTest, ParameterFileAndBulletinOnPipesAreReadAndWrittenInOrder) {
+  struct Case {
+    const char* what;
+    bool parameters_on_a_pipe;
+    std::string bulletin;
+  };
+  const Case cases[] = {
+      {"tov.prm a named pipe", true, "BULLET7"},
+      {"the bulletin standard output, a pipe", false, "/dev/stdout"},
+      {"both", true, "/dev/stdout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir board;
+    board.Write("USERS", Board());
+    const std::string parameters = ParametersNaming(c.bulletin);
+    std::thread feeder;
+    if (c.parameters_on_a_pipe) {
+      ASSERT_EQ(0, mkfifo((board / "tov.prm").c_str(), 0644));
+      feeder = std::thread(FeedPipe, (board / "tov.prm").string(), parameters);
+    } else {
+      board.Write("tov.prm", parameters);
+    }
+
+    const RunResult result = RunProgram("tov", board.path());
+    if (feeder.joinable()) feeder.join();
+
+    EXPECT_EQ(0, result.exit_status) << result.err;
+    EXPECT_EQ("", result.err);
+    if (c.bulletin == "BULLET7") {
+      EXPECT_EQ(kBulletin, board.Read("BULLET7"));
+      EXPECT_EQ("", result.out);
+    } else {
+      EXPECT_EQ(kBulletin, result.out);
+      EXPECT_FALSE(board.Exists("BULLET7"));
+    }
+    EXPECT_EQ(c.bulletin +
+                  " created with 2 active users on 12-20-1989 at 10:15:07\r\n"
+                  "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n",
+              board.Read("tov.log"));
+    EXPECT_FALSE(board.Exists("tmpuser"));
+  }
+}
+
+}  // namespace
+}  // namespace bbs::e2e

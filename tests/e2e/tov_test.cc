@@ -46,9 +46,9 @@ class TovTest : public ::testing::Test {
   ScratchDir dir_;
 };
 
-// Five listed users in no particular order, a SYSOP record, two counted
-// low-security records and two that are not counted (a name starting with a
-// digit; the last record).
+// Five listed users in no particular order, a SYSOP record, three counted
+// low-security records (the last record among them) and one that is not
+// counted (a name starting with a digit).
 std::string ExampleBoard() {
   return MakeRecord("ROSA DIAZ", 20, "DUNHOLLOW, PA") +
          MakeRecord("BOARD SYSOP", 10, "HARBOUR LIGHTS, ME") +
@@ -86,7 +86,7 @@ TEST_F(TovTest, WritesTheExampleBulletinAndLogsTheCounts) {
   EXPECT_EQ(kExampleBulletin, dir_.Read("BULLET7"));
   EXPECT_EQ(
       "BULLET7 created with 5 active users on 12-20-1989 at 10:15:07\r\n"
-      "           1 SYSOP user(s) and 2 low security user(s) ignored\r\n",
+      "           1 SYSOP user(s) and 3 low security user(s) ignored\r\n",
       dir_.Read("tov.log"));
   EXPECT_FALSE(dir_.Exists("tmpuser"));
   EXPECT_FALSE(dir_.Exists("tmpuser2"));

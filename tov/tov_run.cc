@@ -132,7 +132,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   ShowCreating(console, parameters.bulletin_file);
   WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
 
-  const UserList list = LoadSortedWorkFile(files);
+  const UserList list = LoadSortedWorkFile(files, values.counts.active_users > 0);
   WriteBulletin(files, parameters.bulletin_file, parameters.title, list, [&] {
     const CivilTime now = clock.Now();
     if (values.weekday.name.empty()) values.weekday = ComputeWeekday(DateText(now));

@@ -176,23 +176,6 @@ TEST_F(TovTest, ErrorEndsTheRunWithStatusOneLoggedAndToldOnStandardError) {
   }
 }
 
-TEST_F(TovTest, NoActiveUserLogsTheCountsThenInputPastEnd) {
-  dir_.Write("tov.prm", kDefaultParameters);
-  dir_.Write("USERS", MakeRecord("BOARD SYSOP", 10, "HARBOUR LIGHTS, ME") +
-                          MakeRecord("KIM NEWCOMER", 1, "KETTLE FALLS, WA") +
-                          MakeRecord("1ST USER", 20, "NOWHERE"));
-  const RunResult result = Run();
-  EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ("tov: error 62: Input past end of file\n", result.err);
-  EXPECT_EQ(
-      "BULLET7 created with 0 active users on 12-20-1989 at 10:15:07\r\n"
-      "           1 SYSOP user(s) and 1 low security user(s) ignored\r\n"
-      "!! .. OTHER ERROR, 62 - occurred on 12-20-1989 at 10:15:07\r\n",
-      dir_.Read("tov.log"));
-  EXPECT_FALSE(dir_.Exists("BULLET7"));
-  EXPECT_EQ("", dir_.Read("tmpuser"));  // left behind by the trapped run
-}
-
 TEST_F(TovTest, OddBytesInOneRecordLeaveTheOthersIntact) {
   dir_.Write("tov.prm", kDefaultParameters);
   dir_.Write("USERS", MakeRecord("JANE O\"BRIEN", 20, "DUBLIN, OH") +

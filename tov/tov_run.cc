@@ -13,6 +13,7 @@
 #include "common/numbers.h"
 #include "common/user_record.h"
 #include "tov/bulletin.h"
+#include "tov/file_roles.h"
 #include "tov/parameters.h"
 #include "tov/progress_messages.h"
 #include "tov/tov_log.h"
@@ -112,6 +113,9 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   }
   values.record_count = ToSingle(user_file_length / double{user_record::kLength});
   CheckListCapacity(values.record_count);
+  // Before the run writes its first file, so that a bulletin named after
+  // another of its files leaves that file as it was and logs no kind 3.
+  CheckBulletinIsNoOtherFile(platform.file_system, parameters.user_file, parameters.bulletin_file);
   files.OpenOutput(kWorkFileName, kWorkFileNumber);
 
   // Scan.
@@ -133,6 +137,10 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
 
   const UserList list = LoadSortedWorkFile(files, values.counts.active_users > 0);
+  // Again at the opening: by now every one of those files exists, so one
+  // that came into being during the run (through a link that led nowhere
+  // before, or a path spelled otherwise) is told by what it is.
+  CheckBulletinIsNoOtherFile(platform.file_system, parameters.user_file, parameters.bulletin_file);
   WriteBulletin(files, parameters.bulletin_file, parameters.title, list, [&] {
     const CivilTime now = clock.Now();
     if (values.weekday.name.empty()) values.weekday = ComputeWeekday(DateText(now));

@@ -119,8 +119,8 @@ TEST_F(TovTest, RunsOnlyOnTheWeekdayGiven) {
   EXPECT_FALSE(dir_.Exists("BULLET7"));
   EXPECT_FALSE(dir_.Exists("tmpuser"));
 
-  RunResult named = Run({"sun"}, "2026-12-20 10:15:07");  // a day's name has the value 0
-  EXPECT_EQ(0, named.exit_status);
+  RunResult spelled = Run({"3.0"}, "2026-12-20 10:15:07");
+  EXPECT_EQ(0, spelled.exit_status);
   EXPECT_FALSE(dir_.Exists("BULLET7"));
 
   RunResult accepted = Run({"1"}, "2026-12-20 10:15:07");

@@ -1,5 +1,6 @@
 #include "tov/file_roles.h"
 
+#include <initializer_list>
 #include <string_view>
 
 #include "common/error.h"
@@ -10,17 +11,25 @@
 #include "tov/user_scan.h"
 
 namespace bbs::tov {
+namespace {
 
-void CheckBulletinIsNoOtherFile(FileSystem& file_system, const std::string& user_file,
-                                const std::string& bulletin_file) {
-  const std::string other_files[] = {user_file, std::string(kParameterFileName),
-                                     std::string(kLogFileName), std::string(kWorkFileName),
-                                     std::string(kSortedWorkFileName)};
-  for (const std::string& other : other_files) {
-    if (NameTheSameFile(file_system, bulletin_file, other)) {
-      Raise(ErrorNumber::kFileAlreadyOpen, Operation::kOpenOutput, bulletin_file);
+// Raises 55 for `file` when it is one of `others`.
+void CheckIsNoneOf(FileSystem& file_system, const std::string& file,
+                   std::initializer_list<std::string_view> others) {
+  for (std::string_view other : others) {
+    if (NameTheSameFile(file_system, file, std::string(other))) {
+      Raise(ErrorNumber::kFileAlreadyOpen, Operation::kOpenOutput, file);
     }
   }
+}
+
+}  // namespace
+
+void CheckEachFileHasOneRole(FileSystem& file_system, const std::string& user_file,
+                             const std::string& bulletin_file) {
+  CheckIsNoneOf(file_system, user_file, {kLogFileName, kWorkFileName, kSortedWorkFileName});
+  CheckIsNoneOf(file_system, bulletin_file,
+                {user_file, kParameterFileName, kLogFileName, kWorkFileName, kSortedWorkFileName});
 }
 
 }  // namespace bbs::tov

@@ -10,7 +10,7 @@
 namespace bbs::tov {
 namespace {
 
-TEST(CheckBulletinIsNoOtherFileTest, RefusesEveryFileOfAnotherRole) {
+TEST(CheckEachFileHasOneRoleTest, RefusesABulletinThatIsAnotherFileOfTheRun) {
   FakeFileSystem file_system;
   file_system.Put("BOARD.DAT", "records");
   file_system.Put("tov.prm", "parameters");
@@ -20,21 +20,34 @@ TEST(CheckBulletinIsNoOtherFileTest, RefusesEveryFileOfAnotherRole) {
                                "./tov.log", "tmpuser", "tmpuser2"}) {
     SCOPED_TRACE(bulletin);
     EXPECT_RAISES(ErrorNumber::kFileAlreadyOpen,
-                  CheckBulletinIsNoOtherFile(file_system, "BOARD.DAT", bulletin));
+                  CheckEachFileHasOneRole(file_system, "BOARD.DAT", bulletin));
   }
 }
 
-TEST(CheckBulletinIsNoOtherFileTest, LetsAFileOfItsOwnPass) {
+TEST(CheckEachFileHasOneRoleTest, LetsAFileOfItsOwnPass) {
   FakeFileSystem file_system;
   file_system.Put("USERS", "records");
   file_system.Put("BULLET7", "the bulletin of the last run");
   for (const char* bulletin : {"BULLET7", "NEW-BULLETIN", "USERS2", "tmpuser3", "tov.lo"}) {
-    CheckBulletinIsNoOtherFile(file_system, "USERS", bulletin);
+    CheckEachFileHasOneRole(file_system, "USERS", bulletin);
   }
   // A missing user file is told by its name as well.
-  CheckBulletinIsNoOtherFile(file_system, "MISSING", "BULLET7");
+  CheckEachFileHasOneRole(file_system, "MISSING", "BULLET7");
   EXPECT_RAISES(ErrorNumber::kFileAlreadyOpen,
-                CheckBulletinIsNoOtherFile(file_system, "MISSING", "MISSING"));
+                CheckEachFileHasOneRole(file_system, "MISSING", "MISSING"));
+}
+
+TEST(CheckEachFileHasOneRoleTest, RefusesAUserFileThatTheRunWrites) {
+  FakeFileSystem file_system;
+  file_system.Put("tmpuser2", "records");
+  file_system.Link("tmpuser2", "USERS");
+  for (const char* user_file : {"tov.log", "tmpuser", "./tmpuser", "tmpuser2", "USERS"}) {
+    SCOPED_TRACE(user_file);
+    EXPECT_RAISES(ErrorNumber::kFileAlreadyOpen,
+                  CheckEachFileHasOneRole(file_system, user_file, "BULLET7"));
+  }
+  // It is only read, as tov.prm is.
+  CheckEachFileHasOneRole(file_system, "tov.prm", "BULLET7");
 }
 
 }  // namespace

@@ -102,6 +102,10 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
     }
   }
 
+  // Before the run opens (and so may create) its first file, so that a file
+  // named for a second role is left as it was and no kind 3 entry is logged.
+  CheckEachFileHasOneRole(platform.file_system, parameters.user_file, parameters.bulletin_file);
+
   // User file: a missing one is created empty by the opening, and stays.
   files.OpenRandom(parameters.user_file, kUserFileNumber);
   const std::int32_t user_file_length = files.FileLength(kUserFileNumber);
@@ -113,9 +117,6 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   }
   values.record_count = ToSingle(user_file_length / double{user_record::kLength});
   CheckListCapacity(values.record_count);
-  // Before the run writes its first file, so that a bulletin named after
-  // another of its files leaves that file as it was and logs no kind 3.
-  CheckBulletinIsNoOtherFile(platform.file_system, parameters.user_file, parameters.bulletin_file);
   files.OpenOutput(kWorkFileName, kWorkFileNumber);
 
   // Scan.
@@ -140,7 +141,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   // Again at the opening: by now every one of those files exists, so one
   // that came into being during the run (through a link that led nowhere
   // before, or a path spelled otherwise) is told by what it is.
-  CheckBulletinIsNoOtherFile(platform.file_system, parameters.user_file, parameters.bulletin_file);
+  CheckEachFileHasOneRole(platform.file_system, parameters.user_file, parameters.bulletin_file);
   WriteBulletin(files, parameters.bulletin_file, parameters.title, list, [&] {
     const CivilTime now = clock.Now();
     if (values.weekday.name.empty()) values.weekday = ComputeWeekday(DateText(now));

@@ -1,6 +1,7 @@
 // A bulletin named after another file of the run (the user file, tov.prm,
-// tov.log, a work file), by any name that leads to it: error 55 through the
-// error trap, and that file is not written.
+// tov.log, a work file), or a user file named after a file the run writes,
+// by any name that leads to it: error 55 through the error trap, and that
+// file is not written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +136,42 @@ TEST_F(TovSafetyTest, NameThatLeadsToAFileOnlyOnceTheRunWroteItIsToldAtTheOpenin
         "\"BAKER, TOM\",\"BRACKWATER, OR          \"\r\n",
         board.Read("tmpuser2"));
     EXPECT_TRUE(fs::is_symlink(board / c.link));
+  }
+}
+
+// The user file is only read: as a work file it would be emptied by the scan
+// or overwritten by the sort and then deleted, as the log appended to.
+TEST_F(TovSafetyTest, UserFileNamedAfterAFileTheRunWritesIsLeftAsItWas) {
+  struct Case {
+    const char* what;
+    std::string user_file;  // as tov.prm names it
+    std::string file;       // the file that holds the records
+    bool linked;            // the user file name is a symbolic link to it
+  };
+  const Case cases[] = {
+      {"tmpuser2", "tmpuser2", "tmpuser2", false},
+      {"a symbolic link to tmpuser", "USERS", "tmpuser", true},
+      {"tov.log", "tov.log", "tov.log", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir board;
+    board.Write(c.file, Board());
+    if (c.linked) fs::create_symlink(c.file, board / c.user_file);
+    board.Write("tov.prm", c.user_file + "\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
+    std::vector<std::string> files_before = SortedFileNames(board.path());
+
+    const RunResult result = RunProgram("tov", board.path());
+
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_EQ("tov: error 55: File already open\n", result.err);
+    // A user file that is the log takes the log's entry and nothing more.
+    EXPECT_EQ(Board() + (c.file == "tov.log" ? kKindFour : ""), board.Read(c.file));
+    EXPECT_TRUE(board.Read("tov.log").ends_with(kKindFour));
+    std::vector<std::string> files_after = SortedFileNames(board.path());
+    std::erase(files_before, "tov.log");
+    std::erase(files_after, "tov.log");
+    EXPECT_EQ(files_before, files_after);  // no work file, no bulletin
   }
 }
 

@@ -129,6 +129,9 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   console.ShowTovBanner();
   ShowSorting(console, values.counts.active_users);
   console.Refresh(true);
+  // The sorted work file an earlier run left goes first: a sort that writes
+  // nothing must not pass that file off as its own.
+  RemoveWorkFile(platform.file_system, kSortedWorkFileName);
   SortWorkFile(platform.interpreter);
 
   // Create: the log entry comes first, so it is there even when the

@@ -75,7 +75,8 @@ TEST_F(TovEmptyBoardTest, NoActiveUserWritesTheBulletinWithoutRows) {
 
 // The sort is run by an interpreter (COMSPEC) that leaves no sorted work file
 // or an empty one. With active users both are a failed sort; without any, only
-// an empty file is what the sort of an empty work file gives.
+// an empty file is what the sort of an empty work file gives. A sorted work
+// file an earlier run left is never taken for this run's.
 TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
   ScratchDir interpreters;
   interpreters.Write("writes-nothing", "#!/bin/sh\nexit 0\n");
@@ -89,6 +90,7 @@ TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
     const char* what;
     std::string users;
     const char* interpreter;
+    std::string stale_sorted_file;  // left by an earlier run
     std::string kind_three;
     int error_number;
     std::string stderr_line;
@@ -96,12 +98,15 @@ TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
   const std::string active_counts =
       "BULLET7 created with 2 active users on 12-20-1989 at 10:15:07\r\n"
       "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n";
+  const std::string stale = "\"STALE, ENTRY\",\"OLD TOWN\"\r\n";
   const Case cases[] = {
-      {"active users, no sorted file", ActiveBoard(), "writes-nothing", active_counts, 53,
+      {"active users, no sorted file", ActiveBoard(), "writes-nothing", "", active_counts, 53,
        "tov: error 53: File not found\n"},
-      {"active users, empty sorted file", ActiveBoard(), "writes-empty", active_counts, 62,
+      {"active users, an earlier run's sorted file", ActiveBoard(), "writes-nothing", stale,
+       active_counts, 53, "tov: error 53: File not found\n"},
+      {"active users, empty sorted file", ActiveBoard(), "writes-empty", stale, active_counts, 62,
        "tov: error 62: Input past end of file\n"},
-      {"no active user, no sorted file", NewBoard(), "writes-nothing",
+      {"no active user, no sorted file", NewBoard(), "writes-nothing", stale,
        "BULLET7 created with 0 active users on 12-20-1989 at 10:15:07\r\n"
        "           1 SYSOP user(s) and 2 low security user(s) ignored\r\n",
        53, "tov: error 53: File not found\n"},
@@ -112,6 +117,7 @@ TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
     board.Write("tov.prm", kDefaultParameters);
     board.Write("USERS", c.users);
     board.Write("BULLET7", kLastBulletin);
+    if (!c.stale_sorted_file.empty()) board.Write("tmpuser2", c.stale_sorted_file);
     RunOptions options;
     options.environment["COMSPEC"] = (interpreters / c.interpreter).string();
 

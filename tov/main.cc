@@ -3,14 +3,15 @@
 
 #include <cstdio>
 #include <memory>
-#include <string_view>
 
 #include "common/clock.h"
 #include "common/command_line.h"
 #include "common/command_run.h"
 #include "common/console.h"
+#include "common/error.h"
 #include "common/file_system.h"
 #include "common/platform.h"
+#include "tov/arguments.h"
 #include "tov/tov_run.h"
 
 namespace {
@@ -21,7 +22,8 @@ constexpr const char* kUsage =
     "by surname, with city, in two columns under a title and a date stamp.\n"
     "\n"
     "  WEEKDAY     run only on this day of the week (1 = Sunday ... 7 = Saturday);\n"
-    "              on any other day tov logs that and stops\n"
+    "              on any other day tov logs that and stops. The number may be\n"
+    "              written 2, 2.0, 02 or &H2; any other value is a usage error\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -37,7 +39,9 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when the bulletin was written, the weekday did not match or\n"
     "the user file was empty; 1 when an error ended the run (shown and logged);\n"
-    "2 when an error came while the error itself was being handled.\n";
+    "2 when an error came while the error itself was being handled; 64 when the\n"
+    "command line is not one tov takes (an unknown option, a WEEKDAY that is not\n"
+    "a whole number from 1 to 7): then nothing is read, written or shown.\n";
 
 // The memory of the built-in sort's large buffers, once freed, is kept for
 // the lists loaded next rather than handed back to the system and taken
@@ -53,16 +57,19 @@ void KeepFreedMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2) {
-    const std::string_view argument = argv[1];
-    if (argument == "--help" || argument == "-h" || argument == "/?") {
+  const bbs::tov::Arguments arguments = bbs::tov::ReadArguments(argc, argv);
+  switch (arguments.action) {
+    case bbs::tov::Arguments::Action::kHelp:
       std::fputs(kUsage, stdout);
       return 0;
-    }
-    if (argument == "--version") {
+    case bbs::tov::Arguments::Action::kVersion:
       std::puts("tov 3.2");
       return 0;
-    }
+    case bbs::tov::Arguments::Action::kUsageError:
+      std::fprintf(stderr, "%s\n", arguments.complaint.c_str());
+      return static_cast<int>(bbs::ExitStatus::kUsage);
+    case bbs::tov::Arguments::Action::kRun:
+      break;
   }
   KeepFreedMemory();
   bbs::Clock& clock = bbs::SystemClock();

@@ -40,9 +40,13 @@ bool IsListed(std::string_view name) {
   return !name.empty() && static_cast<unsigned char>(name.front()) >= 'A';
 }
 
-UserList LoadSortedWorkFile(Files& files) {
+UserList LoadSortedWorkFile(Files& files, bool active_users_found) {
   UserList list;
   files.OpenInput(kSortedWorkFileName, kSortedWorkFileNumber);
+  if (!active_users_found && files.AtEnd(kSortedWorkFileNumber)) {
+    files.CloseAll();
+    return list;
+  }
   list.Reserve(std::min<std::size_t>(
       static_cast<std::size_t>(files.FileLength(kSortedWorkFileNumber)), kMostReservedBytes));
   std::string name;  // reused for every entry

@@ -61,8 +61,10 @@ void SortWorkFile(CommandInterpreter& interpreter);
 bool IsListed(std::string_view name);
 
 // Reads the sorted work file, name and city field by field, keeping the
-// listed entries; closes all files. Raises 53 when it is missing, 62 when it
-// is empty, 6 for an entry beyond position 32,767.
-UserList LoadSortedWorkFile(Files& files);
+// listed entries; closes all files. Raises 53 when it is missing, 6 for an
+// entry beyond position 32,767, and 62 when it is empty while the scan found
+// active users (a sort that failed). When it found none, the empty file is
+// the expected one and gives an empty list.
+UserList LoadSortedWorkFile(Files& files, bool active_users_found = true);
 
 }  // namespace bbs::tov

@@ -55,13 +55,28 @@ TEST_F(LoadTest, OnlyOneWordNamesGiveAnEmptyList) {
   EXPECT_TRUE(Load("\", ONLY\",\"TOWN\"\r\n\", TWO\",\"TOWN\"\r\n").empty());
 }
 
-TEST_F(LoadTest, EmptySortedFileIsInputPastEnd) {
+TEST_F(LoadTest, EmptySortedFileIsInputPastEndWhenActiveUsersWereFound) {
   EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, Load(""));
 }
 
-TEST_F(LoadTest, MissingSortedFileIsNotFound) {
+TEST_F(LoadTest, EmptySortedFileIsAnEmptyListWhenNoActiveUserWasFound) {
+  for (const std::string bytes : {"", "\x1a", "\x1a\"X\",\"Y\"\r\n"}) {
+    file_system_.Put("tmpuser2", bytes);
+    Files files(file_system_);
+    EXPECT_TRUE(LoadSortedWorkFile(files, false).empty()) << bytes.size() << " bytes";
+    files.OpenInput("tmpuser2", kSortedWorkFileNumber);  // the number was closed
+  }
+  // Lines that are there are read as ever.
+  file_system_.Put("tmpuser2", "\"ADAMS, CAROL\",\"ALDERGROVE, KS\"\r\n");
   Files files(file_system_);
-  EXPECT_RAISES(ErrorNumber::kFileNotFound, LoadSortedWorkFile(files));
+  EXPECT_EQ(1u, LoadSortedWorkFile(files, false).size());
+}
+
+TEST_F(LoadTest, MissingSortedFileIsNotFound) {
+  for (bool active_users_found : {true, false}) {
+    Files files(file_system_);
+    EXPECT_RAISES(ErrorNumber::kFileNotFound, LoadSortedWorkFile(files, active_users_found));
+  }
 }
 
 }  // namespace

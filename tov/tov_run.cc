@@ -13,6 +13,7 @@
 #include "common/numbers.h"
 #include "common/user_record.h"
 #include "tov/bulletin.h"
+#include "tov/file_roles.h"
 #include "tov/parameters.h"
 #include "tov/progress_messages.h"
 #include "tov/tov_log.h"
@@ -101,6 +102,10 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
     }
   }
 
+  // Before the run opens (and so may create) its first file, so that a file
+  // named for a second role is left as it was and no kind 3 entry is logged.
+  CheckEachFileHasOneRole(platform.file_system, parameters.user_file, parameters.bulletin_file);
+
   // User file: a missing one is created empty by the opening, and stays.
   files.OpenRandom(parameters.user_file, kUserFileNumber);
   const std::int32_t user_file_length = files.FileLength(kUserFileNumber);
@@ -124,6 +129,9 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   console.ShowTovBanner();
   ShowSorting(console, values.counts.active_users);
   console.Refresh(true);
+  // The sorted work file an earlier run left goes first: a sort that writes
+  // nothing must not pass that file off as its own.
+  RemoveWorkFile(platform.file_system, kSortedWorkFileName);
   SortWorkFile(platform.interpreter);
 
   // Create: the log entry comes first, so it is there even when the
@@ -132,7 +140,11 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   ShowCreating(console, parameters.bulletin_file);
   WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
 
-  const UserList list = LoadSortedWorkFile(files);
+  const UserList list = LoadSortedWorkFile(files, values.counts.active_users > 0);
+  // Again at the opening: by now every one of those files exists, so one
+  // that came into being during the run (through a link that led nowhere
+  // before, or a path spelled otherwise) is told by what it is.
+  CheckEachFileHasOneRole(platform.file_system, parameters.user_file, parameters.bulletin_file);
   WriteBulletin(files, parameters.bulletin_file, parameters.title, list, [&] {
     const CivilTime now = clock.Now();
     if (values.weekday.name.empty()) values.weekday = ComputeWeekday(DateText(now));

@@ -117,7 +117,7 @@ RecordClass Classify(float security, std::string_view name_field, const Security
 
 bool CountsAsLowSecurity(float record_number, float record_count, std::string_view name_field,
                          float security) {
-  return record_number < record_count && FirstByte(name_field) > 64 && security > -32000;
+  return record_number <= record_count && FirstByte(name_field) > 64 && security > -32000;
 }
 
 void ReorderName(std::string_view name_field, std::string& listed) {

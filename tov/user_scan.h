@@ -38,8 +38,9 @@ enum class RecordClass { kLowSecurity, kSysop, kActiveUser, kNone };
 // name whose first byte has code 65 ("A") or above; otherwise none.
 RecordClass Classify(float security, std::string_view name_field, const SecurityLevels& levels);
 
-// Whether a low-security record is counted: its record number is below the
-// record count, its name's first byte is above code 64, and its level is
+// Whether a low-security record is counted: it is a whole record (its record
+// number is not above the record count, so the short record at the end of a
+// file is not), its name's first byte is above code 64, and its level is
 // above -32000.
 bool CountsAsLowSecurity(float record_number, float record_count, std::string_view name_field,
                          float security);

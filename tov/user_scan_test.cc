@@ -65,7 +65,7 @@ TEST(ClassifyTest, MinimumAboveSysopLevelMakesSysopsLowSecurity) {
   EXPECT_EQ(RecordClass::kLowSecurity, Classify(10, NameField("ANN SMITH"), {20, 10}));
 }
 
-TEST(CountsAsLowSecurityTest, NeedsRecordBelowCountLetterNameAndLevelAboveMinus32000) {
+TEST(CountsAsLowSecurityTest, NeedsWholeRecordLetterNameAndLevelAboveMinus32000) {
   struct Case {
     float record_number;
     float record_count;
@@ -76,8 +76,8 @@ TEST(CountsAsLowSecurityTest, NeedsRecordBelowCountLetterNameAndLevelAboveMinus3
   const Case cases[] = {
       {1, 3, "ANN", 1, true},
       {2, 3, "ANN", -31999, true},
-      {3, 3, "ANN", 1, false},  // the last record of a whole count
-      {2, 2.34375f, "ANN", 1, true},
+      {3, 3, "ANN", 1, true},  // the last record of a whole count
+      {2, 2.34375f, "ANN", 1, true},  // the last whole record before a short one
       {3, 2.34375f, "ANN", 1, false},  // the short record
       {1, 3, "ANN", -32000, false},
       {1, 3, "ANN", -32768, false},
@@ -134,9 +134,9 @@ struct ScanRun {
     files.OpenRandom("USERS", kUserFileNumber);
     files.OpenOutput(std::string(kWorkFileName), kWorkFileNumber);
     if (fail_work_file) fs.FailNext(std::string(kWorkFileName), Operation::kWrite, ENOSPC);
-    const float record_count = static_cast<float>(users.size() / 128);
+    const float record_count = static_cast<float>(users.size()) / 128;
     try {
-      ScanUsers(files, console, {5, 10}, record_count);
+      counts = ScanUsers(files, console, {5, 10}, record_count);
     } catch (const Failure& failure) {
       raised = failure.number();
     }
@@ -145,8 +145,33 @@ struct ScanRun {
   FakeFileSystem fs;
   Files files{fs};
   Console console;
+  ScanCounts counts;
   std::optional<ErrorNumber> raised;
 };
+
+// The low-security count takes every whole record, the last one included;
+// a short record at the end is never counted.
+TEST(ScanUsersTest, CountsTheLowSecurityRecordThatIsLast) {
+  struct Case {
+    const char* what;
+    std::string users;
+    float low_security_records;
+  };
+  const std::string active = UserRecord("ANN SMITH", 20);
+  const std::string low = UserRecord("BOB LOWE", 1);
+  const Case cases[] = {
+      {"last of whole records", active + low, 1},
+      {"the only record", low, 1},
+      {"first and last", low + active + low, 2},
+      {"last whole one, then a short one", active + low + low.substr(0, 100), 1},
+      {"a short one only", active + low.substr(0, 100), 0},
+  };
+  for (const Case& c : cases) {
+    ScanRun run(std::make_unique<NullDisplay>(), c.users, false);
+    EXPECT_EQ(std::nullopt, run.raised) << c.what;
+    EXPECT_EQ(c.low_security_records, run.counts.low_security_records) << c.what;
+  }
+}
 
 void ExpectSameScreen(const Screen& expected, const Screen& actual) {
   for (int row = 1; row <= kScreenRows; ++row) {

@@ -1,0 +1,179 @@
+// A bulletin named after another file of the run (the user file, tov.prm,
+// tov.log, a work file), or a user file named after a file the run writes,
+// by any name that leads to it: error 55 through the error trap, and that
+// file is not written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_program.h"
+#include "tests/e2e/user_records.h"
+
+namespace bbs::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kEarlierLog =
+    "BULLET7 created with 9 active users on 12-19-1989 at 02:00:00\r\n"
+    "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n";
+const std::string kKindFour = "!! .. OTHER ERROR, 55 - occurred on 12-20-1989 at 10:15:07\r\n";
+
+std::string Board() {
+  return MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS") +
+         MakeRecord("TOM BAKER", 20, "BRACKWATER, OR");
+}
+
+std::string ParametersNaming(const std::string& bulletin) {
+  return "USERS\r\n" + bulletin + "\r\nBBS User's Directory\r\n5\r\n10\r\n";
+}
+
+std::vector<std::string> SortedFileNames(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class TovSafetyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  }
+};
+
+TEST_F(TovSafetyTest, BulletinNamedAfterAnotherFileOfTheRunLeavesThatFileAsItWas) {
+  struct Case {
+    const char* what;
+    // The bulletin name for tov.prm, given the board's directory.
+    std::function<std::string(const ScratchDir&)> bulletin;
+    std::string file;  // the file it leads to
+    std::function<void(const ScratchDir&)> prepare = [](const ScratchDir&) {};
+  };
+  const auto named = [](std::string name) { return [name](const ScratchDir&) { return name; }; };
+  const Case cases[] = {
+      {"the user file", named("USERS"), "USERS"},
+      {"the user file spelled with ./", named("./USERS"), "USERS"},
+      {"the user file by its full path", [](const ScratchDir& d) { return (d / "USERS").string(); },
+       "USERS"},
+      {"a hard link to the user file", named("BULLET7"), "USERS",
+       [](const ScratchDir& d) { fs::create_hard_link(d / "USERS", d / "BULLET7"); }},
+      {"a symbolic link to the user file", named("BULLET7"), "USERS",
+       [](const ScratchDir& d) { fs::create_symlink("USERS", d / "BULLET7"); }},
+      {"tov.log", named("tov.log"), "tov.log"},
+      {"tov.prm", named("tov.prm"), "tov.prm"},
+      {"tmpuser left by an earlier run", named("tmpuser"), "tmpuser",
+       [](const ScratchDir& d) { d.Write("tmpuser", "\"EARLIER, RUN\",\"ITS CITY\"\r\n"); }},
+      {"tmpuser2 left by an earlier run", named("tmpuser2"), "tmpuser2",
+       [](const ScratchDir& d) { d.Write("tmpuser2", "\"EARLIER, RUN\",\"ITS CITY\"\r\n"); }},
+      {"tmpuser, not there", named("tmpuser"), ""},
+      {"tmpuser2 in another spelling, not there", named("./sub/../tmpuser2"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir board;
+    fs::create_directory(board / "sub");
+    board.Write("USERS", Board());
+    board.Write("tov.log", kEarlierLog);
+    const std::string parameters = ParametersNaming(c.bulletin(board));
+    board.Write("tov.prm", parameters);
+    c.prepare(board);
+    const std::vector<std::string> files_before = SortedFileNames(board.path());
+    const std::string bytes_before = c.file.empty() ? "" : board.Read(c.file);
+
+    const RunResult result = RunProgram("tov", board.path());
+
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_EQ("tov: error 55: File already open\n", result.err);
+    // The log takes the kind 4 entry, in its own role, and nothing else.
+    EXPECT_EQ(kEarlierLog + kKindFour, board.Read("tov.log"));
+    if (!c.file.empty() && c.file != "tov.log") {
+      EXPECT_TRUE(bytes_before == board.Read(c.file)) << c.file << " was changed";
+    }
+    EXPECT_EQ(files_before, SortedFileNames(board.path()));  // no work file, no bulletin
+    EXPECT_EQ(Board(), board.Read("USERS"));
+    EXPECT_EQ(parameters, board.Read("tov.prm"));
+  }
+}
+
+// A name that leads to one of those files only once the run has written it
+// (a symbolic link to a missing work file; a missing log reached through a
+// linked directory) is told at the opening of the bulletin, after the kind 3
+// entry.
+TEST_F(TovSafetyTest, NameThatLeadsToAFileOnlyOnceTheRunWroteItIsToldAtTheOpening) {
+  struct Case {
+    const char* what;
+    std::string bulletin;
+    fs::path link;
+    fs::path link_target;
+  };
+  const Case cases[] = {
+      {"a symbolic link to tmpuser2", "BULLET7", "BULLET7", "tmpuser2"},
+      {"tov.log through a linked directory", "here/tov.log", "here", "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir board;
+    board.Write("USERS", Board());
+    board.Write("tov.prm", ParametersNaming(c.bulletin));
+    fs::create_symlink(c.link_target, board / c.link);
+
+    const RunResult result = RunProgram("tov", board.path());
+
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_EQ("tov: error 55: File already open\n", result.err);
+    EXPECT_EQ(c.bulletin + " created with 2 active users on 12-20-1989 at 10:15:07\r\n" +
+                  "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n" + kKindFour,
+              board.Read("tov.log"));
+    EXPECT_EQ(
+        "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
+        "\"BAKER, TOM\",\"BRACKWATER, OR          \"\r\n",
+        board.Read("tmpuser2"));
+    EXPECT_TRUE(fs::is_symlink(board / c.link));
+  }
+}
+
+// The user file is only read: as a work file it would be emptied by the scan
+// or overwritten by the sort and then deleted, as the log appended to.
+TEST_F(TovSafetyTest, UserFileNamedAfterAFileTheRunWritesIsLeftAsItWas) {
+  struct Case {
+    const char* what;
+    std::string user_file;  // as tov.prm names it
+    std::string file;       // the file that holds the records
+    bool linked;            // the user file name is a symbolic link to it
+  };
+  const Case cases[] = {
+      {"tmpuser2", "tmpuser2", "tmpuser2", false},
+      {"a symbolic link to tmpuser", "USERS", "tmpuser", true},
+      {"tov.log", "tov.log", "tov.log", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir board;
+    board.Write(c.file, Board());
+    if (c.linked) fs::create_symlink(c.file, board / c.user_file);
+    board.Write("tov.prm", c.user_file + "\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
+    std::vector<std::string> files_before = SortedFileNames(board.path());
+
+    const RunResult result = RunProgram("tov", board.path());
+
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_EQ("tov: error 55: File already open\n", result.err);
+    // A user file that is the log takes the log's entry and nothing more.
+    EXPECT_EQ(Board() + (c.file == "tov.log" ? kKindFour : ""), board.Read(c.file));
+    EXPECT_TRUE(board.Read("tov.log").ends_with(kKindFour));
+    std::vector<std::string> files_after = SortedFileNames(board.path());
+    std::erase(files_before, "tov.log");
+    std::erase(files_after, "tov.log");
+    EXPECT_EQ(files_before, files_after);  // no work file, no bulletin
+  }
+}
+
+}  // namespace
+}  // namespace bbs::e2e

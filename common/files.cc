@@ -28,9 +28,9 @@ class OpenFile {
   std::string name;
   Mode mode;
   std::unique_ptr<SystemFile> system_file;
-  std::unique_ptr<TextReader> reader;    // input
-  std::unique_ptr<TextWriter> writer;    // output and append
-  std::unique_ptr<RecordFile> records;   // random access
+  std::unique_ptr<TextReader> reader;   // input
+  std::unique_ptr<TextWriter> writer;   // output and append
+  std::unique_ptr<RecordFile> records;  // random access
 };
 
 namespace {
@@ -42,8 +42,7 @@ constexpr int kFileColumnModulus = 255;
 bool IsFileNumber(int number) { return number >= kFirstNumber && number <= kLastNumber; }
 
 bool SameFile(const std::string& a, std::string_view b) {
-  return std::filesystem::path(a).lexically_normal() ==
-         std::filesystem::path(b).lexically_normal();
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
 // Appending rule: the first end-of-file mark of the last 128 bytes, or the end.
@@ -216,30 +215,28 @@ void Files::RecordRead(int number, std::int32_t record) {
   RecordsOf(number, Operation::kRecordRead).Read(record);
 }
 
-// Records that another number of the same file read ahead or kept are
-// dropped, before the write, which may change the file even when it fails.
+// Records that another number of the same file read ahead are dropped,
+// before the write, which may change the file even when it fails.
 void Files::RecordWrite(int number, std::int32_t record) {
   RecordFile& records = RecordsOf(number, Operation::kRecordWrite);
-  if (record_files_open_ > 1) {
-    const std::string& name = open_[number]->name;
-    for (auto& other : open_) {
-      if (other && other->records && other != open_[number] && SameFile(other->name, name)) {
-        other->records->DropHeldRecords();
-      }
-    }
-  }
+  DropRecordsHeldElsewhere(number);
   records.Write(record);
 }
 
-// Not while the file is open for writing text under another number: those
-// writes would not reach the kept records.
-void Files::KeepRecords(int number) {
-  RecordFile& records = RecordsOf(number, Operation::kRecordRead);
+void Files::RecordWriteField(int number, std::int32_t record, int index) {
+  RecordFile& records = RecordsOf(number, Operation::kRecordWrite);
+  DropRecordsHeldElsewhere(number);
+  records.WriteField(record, index);
+}
+
+void Files::DropRecordsHeldElsewhere(int number) {
+  if (record_files_open_ < 2) return;
   const std::string& name = open_[number]->name;
-  for (const auto& other : open_) {
-    if (other && other->writer && SameFile(other->name, name)) return;
+  for (auto& other : open_) {
+    if (other && other->records && other != open_[number] && SameFile(other->name, name)) {
+      other->records->DropHeldRecords();
+    }
   }
-  records.KeepRecords();
 }
 
 std::string_view Files::Record(int number) {

@@ -167,7 +167,8 @@ void CityUpdate::ApplyEntry(NameIndex& index) {
 // read is left in the record buffer.
 std::int32_t CityUpdate::RecordNowHoldingName(std::int32_t first_guess) {
   for (std::int32_t record = first_guess; record != 0; record = FirstRecordHoldingName()) {
-    files_.RecordRead(kUserFileNumber, record);  // out of order: read from the file now
+    // Out of order, or right after a write: read from the file now.
+    files_.RecordRead(kUserFileNumber, record);
     if (files_.FieldView(kUserFileNumber, kNameField) == entry_.name) return record;
   }
   return 0;

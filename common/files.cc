@@ -276,30 +276,28 @@ void Files::RecordRead(int number, std::int32_t record) {
   RecordsOf(number, Operation::kRecordRead).Read(record);
 }
 
-// Records that another number of the same file read ahead or kept are
-// dropped, before the write, which may change the file even when it fails.
+// Records that another number of the same file read ahead are dropped,
+// before the write, which may change the file even when it fails.
 void Files::RecordWrite(int number, std::int32_t record) {
   RecordFile& records = RecordsOf(number, Operation::kRecordWrite);
-  if (record_files_open_ > 1) {
-    const std::string& name = open_[number]->name;
-    for (auto& other : open_) {
-      if (other && other->records && other != open_[number] && SameFile(other->name, name)) {
-        other->records->DropHeldRecords();
-      }
-    }
-  }
+  DropRecordsHeldElsewhere(number);
   records.Write(record);
 }
 
-// Not while the file is open for writing text under another number: those
-// writes would not reach the kept records.
-void Files::KeepRecords(int number) {
-  RecordFile& records = RecordsOf(number, Operation::kRecordRead);
+void Files::RecordWriteField(int number, std::int32_t record, int index) {
+  RecordFile& records = RecordsOf(number, Operation::kRecordWrite);
+  DropRecordsHeldElsewhere(number);
+  records.WriteField(record, index);
+}
+
+void Files::DropRecordsHeldElsewhere(int number) {
+  if (record_files_open_ < 2) return;
   const std::string& name = open_[number]->name;
-  for (const auto& other : open_) {
-    if (other && other->writer && SameFile(other->name, name)) return;
+  for (auto& other : open_) {
+    if (other && other->records && other != open_[number] && SameFile(other->name, name)) {
+      other->records->DropHeldRecords();
+    }
   }
-  records.KeepRecords();
 }
 
 std::string_view Files::Record(int number) {

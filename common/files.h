@@ -75,10 +75,9 @@ class Files {
   void MapFields(int number, std::initializer_list<int> widths);
   void RecordRead(int number, std::int32_t record);
   void RecordWrite(int number, std::int32_t record);
-  // From now on records read out of order are kept in memory, by chunks, and
-  // later reads of them served from there; every record write still goes to
-  // the file at once (RecordFile::KeepRecords).
-  void KeepRecords(int number);
+  // Writes only mapped field `index` of the record buffer into record
+  // `record` of the file, leaving its other bytes as the file holds them.
+  void RecordWriteField(int number, std::int32_t record, int index);
   // The whole record buffer (record length bytes).
   std::string_view Record(int number);
   // The current bytes of mapped field `index` (0-based, in mapping order).
@@ -104,6 +103,8 @@ class Files {
   TextWriter& WriterOf(int number, Operation where);
   TextReader& ReaderOf(int number, Operation where);
   RecordFile& RecordsOf(int number, Operation where);
+  // Drops what other numbers of the same file read ahead.
+  void DropRecordsHeldElsewhere(int number);
 
   FileSystem& file_system_;
   std::unique_ptr<OpenFile> open_[256];

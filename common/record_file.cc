@@ -13,7 +13,9 @@ constexpr std::size_t kReadAheadBytes = 64 * 1024;
 }  // namespace
 
 RecordFile::RecordFile(SystemFile& file, Access granted, int record_length, std::string name)
-    : file_(file), granted_(granted), name_(std::move(name)),
+    : file_(file),
+      granted_(granted),
+      name_(std::move(name)),
       buffer_(static_cast<std::size_t>(record_length), '\0') {}
 
 void RecordFile::Read(std::int32_t record) {
@@ -21,37 +23,31 @@ void RecordFile::Read(std::int32_t record) {
   if (granted_ == Access::kWrite) Refuse(Operation::kRecordRead);
   const bool in_order = record == last_read_ + 1;
   last_read_ = record;
-  const Chunk* held = HeldChunkOf(offset);
-  if (!held && !in_order) held = BringInChunkOf(offset);
-  if (held) {
-    std::memcpy(buffer_.data(), held->bytes.data() + offset % ChunkLength(), buffer_.size());
-    at_end_ = false;
-    return;
+  std::size_t got = 0;
+  if (in_order) {
+    got = FetchInOrder(offset);
+  } else {
+    ahead_valid_ = false;
+    got = file_.ReadAt(offset, buffer_);
   }
-  std::size_t got = in_order ? FetchInOrder(offset) : file_.ReadAt(offset, buffer_);
   std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(), '\0');
   at_end_ = got < buffer_.size();
 }
 
-// A chunk holding the record is dropped first, so that a failed write leaves
-// it to be read from the file again.
 void RecordFile::Write(std::int32_t record) {
   std::uint64_t offset = OffsetOf(record, Operation::kRecordWrite);
-  if (granted_ == Access::kRead) Refuse(Operation::kRecordWrite);
-  ahead_valid_ = false;
-  Chunk* held = HeldChunkOf(offset);
-  if (held) held->held = false;
+  PrepareWrite();
   file_.WriteAt(offset, buffer_);
-  if (held) {
-    std::memcpy(held->bytes.data() + offset % ChunkLength(), buffer_.data(), buffer_.size());
-    held->held = true;
-  }
 }
 
-void RecordFile::DropHeldRecords() {
-  ahead_valid_ = false;
-  for (Chunk& chunk : chunks_) chunk.held = false;
+void RecordFile::WriteField(std::int32_t record, int index) {
+  std::uint64_t offset = OffsetOf(record, Operation::kRecordWrite);
+  const Slice& slice = SliceOf(index);
+  PrepareWrite();
+  file_.WriteAt(offset + slice.offset, std::span(buffer_).subspan(slice.offset, slice.width));
 }
+
+void RecordFile::DropHeldRecords() { ahead_valid_ = false; }
 
 void RecordFile::MapFields(std::span<const int> widths) {
   std::vector<Slice> fields;
@@ -87,32 +83,6 @@ std::uint64_t RecordFile::OffsetOf(std::int32_t record, Operation where) const {
   return static_cast<std::uint64_t>(record - 1) * buffer_.size();
 }
 
-// Whole records only, so that no record lies across two chunks.
-std::size_t RecordFile::ChunkLength() const {
-  return std::max<std::size_t>(1, kReadAheadBytes / buffer_.size()) * buffer_.size();
-}
-
-RecordFile::Chunk* RecordFile::HeldChunkOf(std::uint64_t offset) {
-  const std::uint64_t index = offset / ChunkLength();
-  if (index >= chunks_.size() || !chunks_[index].held) return nullptr;
-  Chunk& chunk = chunks_[index];
-  return offset % ChunkLength() + buffer_.size() <= chunk.bytes.size() ? &chunk : nullptr;
-}
-
-RecordFile::Chunk* RecordFile::BringInChunkOf(std::uint64_t offset) {
-  const std::size_t length = ChunkLength();
-  const std::uint64_t index = offset / length;
-  if (!keeping_ || (index + 1) * length > kMostKeptBytes) return nullptr;
-  if (index >= chunks_.size()) chunks_.resize(index + 1);
-  Chunk& chunk = chunks_[index];
-  if (!chunk.held) {
-    chunk.bytes.resize(length);
-    chunk.bytes.resize(file_.ReadAt(index * length, chunk.bytes));
-    chunk.held = true;
-  }
-  return HeldChunkOf(offset);
-}
-
 const RecordFile::Slice& RecordFile::SliceOf(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= fields_.size()) {
     Raise(ErrorNumber::kIllegalFunctionCall, Operation::kMapFields, name_);
@@ -135,6 +105,13 @@ std::size_t RecordFile::FetchInOrder(std::uint64_t offset) {
   std::size_t got = offset >= held_end ? 0 : std::min<std::uint64_t>(length, held_end - offset);
   std::memcpy(buffer_.data(), ahead_.data() + (offset - ahead_offset_), got);
   return got;
+}
+
+// Refuses a write the opening did not grant, then drops the read-ahead: the
+// write may change the file even when it fails.
+void RecordFile::PrepareWrite() {
+  if (granted_ == Access::kRead) Refuse(Operation::kRecordWrite);
+  ahead_valid_ = false;
 }
 
 void RecordFile::Refuse(Operation where) const {

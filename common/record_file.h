@@ -22,7 +22,12 @@ class RecordFile {
   RecordFile(SystemFile& file, Access granted, int record_length, std::string name);
 
   // Record read: raises 63 below 1. Bytes missing from the file read as zero
-  // bytes and set the end-of-file flag; a whole record clears it.
+  // bytes and set the end-of-file flag; a whole record clears it. Records
+  // read in order (n, then n + 1, ...) may come from one transfer of several
+  // records made at an earlier read of that run. A read that does not follow
+  // the one before it in order, or that follows a write, is a transfer made
+  // at that moment: it shows the record as the file holds it now, whoever
+  // wrote it.
   void Read(std::int32_t record);
   // Record write: raises 63 below 1, 61 when the system takes fewer bytes.
   void Write(std::int32_t record);
@@ -41,15 +46,13 @@ class RecordFile {
 
   std::string_view buffer() const { return buffer_; }
 
-  // From now on a record read out of order brings the records around it
-  // (one transfer of a chunk of whole records, within kMostKeptBytes of the
-  // file's start) into memory, where they stay: every later read of a record
-  // held there is served from it. Reads in order still go through the read-
-  // ahead. Record writes still go to the file at once and to the held copy
-  // once they have succeeded; a write that fails drops its chunk.
-  void KeepRecords() { keeping_ = true; }
-  // Forgets the records read ahead and kept (the file was written through
-  // another opening).
+  // Writes only the bytes of mapped field `index` at their place in record
+  // `record`; the rest of the record on the file is left as it is. Raises
+  // as a record write does.
+  void WriteField(std::int32_t record, int index);
+
+  // Forgets the records read ahead (the file was written through another
+  // opening).
   void DropHeldRecords();
 
  private:
@@ -58,19 +61,8 @@ class RecordFile {
     std::size_t width;
   };
 
-  // A chunk of whole records as the file held it (fewer bytes at its end).
-  struct Chunk {
-    std::vector<char> bytes;
-    bool held = false;
-  };
-
   std::uint64_t OffsetOf(std::int32_t record, Operation where) const;
-  std::size_t ChunkLength() const;
-  // The chunk that holds the record at `offset` whole, or nullptr.
-  Chunk* HeldChunkOf(std::uint64_t offset);
-  // Brings in the chunk of the record at `offset` when it is not held and lies
-  // within kMostKeptBytes; returns the chunk if it then holds the record.
-  Chunk* BringInChunkOf(std::uint64_t offset);
+  void PrepareWrite();
   const Slice& SliceOf(int index) const;
   std::size_t FetchInOrder(std::uint64_t offset);
   void Refuse(Operation where) const;
@@ -81,17 +73,13 @@ class RecordFile {
   std::string buffer_;
   std::vector<Slice> fields_;
   bool at_end_ = false;
-  // Records read in order are brought by one transfer of several records.
+  // Records read in order are brought by one transfer of several records;
+  // they serve only that run of reads.
   std::int32_t last_read_ = 0;
   std::vector<char> ahead_;
   std::uint64_t ahead_offset_ = 0;
   std::size_t ahead_got_ = 0;
   bool ahead_valid_ = false;
-  bool keeping_ = false;
-  std::vector<Chunk> chunks_;  // chunk k begins at k x ChunkLength()
 };
-
-// The most bytes of a record file that KeepRecords holds in memory.
-inline constexpr std::size_t kMostKeptBytes = 8 * 1024 * 1024;
 
 }  // namespace bbs

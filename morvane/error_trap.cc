@@ -60,14 +60,15 @@ std::string TrapNotice(ErrorEntry entry, const Failure& failure) {
   return "morvane: " + what + " - see MORVANE.LOG";
 }
 
-ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage) {
+ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage,
+                       Notices notices) {
   try {
     ShowWarning(platform.console);
     const ErrorEntry entry = ChooseErrorEntry(failure.number(), stage);
     files.CloseAll();
     AppendErrorEntry(files, ErrorEntryText(entry, failure.number(), platform.clock.Now()));
     platform.console.Finish();
-    if (!platform.console.ShowsOnTerminal()) {
+    if (notices == Notices::kOnStandardError && !platform.console.ShowsOnTerminal()) {
       std::fprintf(stderr, "%s\n", TrapNotice(entry, failure).c_str());
       std::fflush(stderr);
     }

@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "common/platform.h"
+#include "morvane/morvane_run.h"
 #include "morvane/run_log.h"
 #include "morvane/run_stage.h"
 
@@ -18,8 +19,10 @@ class Files;
 namespace bbs::morvane {
 
 // Handles `failure`, raised while the run was in `stage`. Closes every file
-// of `files`. Returns kTrapped, or kFatal after the fatal error report.
-ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage);
+// of `files`. Returns kTrapped, or kFatal after the fatal error report. The
+// notice below goes to standard error only with Notices::kOnStandardError.
+ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage,
+                       Notices notices);
 
 // The line for standard error when the console is not a terminal:
 //   "morvane: session data file (MORVANE.DAT) not found - see MORVANE.LOG"

@@ -1,12 +1,14 @@
 #include "morvane/morvane_run.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <string>
 
 #include "common/clock.h"
 #include "common/command_run.h"
 #include "common/console.h"
+#include "common/file_system.h"
 #include "common/files.h"
 #include "common/numbers.h"
 #include "morvane/error_trap.h"
@@ -30,27 +32,38 @@ constexpr int kMiddleWidth = static_cast<int>(user_record::kMiddle.width);
 constexpr int kTailWidth = static_cast<int>(user_record::kTail.width);
 
 constexpr std::string_view kEraseSessionFile = "erase morvane.dat";
+constexpr std::string_view kSessionFileKept =
+    "morvane: morvane.dat could not be removed; its entries will be applied again\n";
 
 // One city update: the run-wide values and the steps that share them.
 class CityUpdate {
  public:
-  explicit CityUpdate(Platform& platform) : platform_(platform), files_(platform.file_system) {}
+  CityUpdate(Platform& platform, Notices notices)
+      : platform_(platform), notices_(notices), files_(platform.file_system) {}
 
   ExitStatus Run();
 
  private:
   void ReadParameterFile();
+  void RefuseUserFileInAnotherRole();
   void OpenUserFile();
   void ApplyEntries();
   void ApplyEntry(NameIndex& index);
+  std::int32_t RecordNowHoldingName(std::int32_t first_guess);
+  std::int32_t FirstRecordHoldingName();
   void ChangeCity(std::int32_t record);
+  bool SessionFileStillThere();
   void WriteSummary();
 
   Platform& platform_;
+  Notices notices_;
   Files files_;
   RunStage stage_ = RunStage::kUnset;
   Parameters parameters_;
   float record_count_ = 0;
+  // Records 1 to the whole part of the record count are searched: a short
+  // last record is never examined.
+  std::int32_t whole_records_ = 0;
   float changed_count_ = 0;
   float not_found_count_ = 0;
   // The entry being applied, normalised in place, and its log line; their
@@ -81,15 +94,19 @@ ExitStatus CityUpdate::Run() {
     files_.CloseAll();
 
     RunCommand(platform_.interpreter, kEraseSessionFile);
+    const bool session_file_kept = SessionFileStillThere();
     WriteSummary();
     platform_.console.Finish();
-    return ExitStatus::kOk;
+    if (!session_file_kept) return ExitStatus::kOk;
+    // The summary is true, but the next run would apply every entry again.
+    if (notices_ == Notices::kOnStandardError) std::fputs(kSessionFileKept.data(), stderr);
+    return ExitStatus::kTrapped;
   } catch (const Failure& failure) {
-    return TrapFailure(platform_, files_, failure, stage_);
+    return TrapFailure(platform_, files_, failure, stage_, notices_);
   } catch (const std::bad_alloc&) {
     // Memory running out is one more failure for the trap: error 7.
     const Failure out_of_memory(ErrorNumber::kOutOfMemory, Operation::kUnspecified, {});
-    return TrapFailure(platform_, files_, out_of_memory, stage_);
+    return TrapFailure(platform_, files_, out_of_memory, stage_, notices_);
   }
 }
 
@@ -99,7 +116,21 @@ void CityUpdate::ReadParameterFile() {
   files_.CloseAll();
 }
 
+// The user file may not be one of the program's own files: its records would
+// be written over them. Error 55, as for a file opened a second time under
+// another number. A missing file is known by its name alone.
+void CityUpdate::RefuseUserFileInAnotherRole() {
+  const std::string& user_file = parameters_.user_file_name;
+  for (std::string_view own : {kParameterFileName, kSessionFileName, kLogFileName}) {
+    if (NameTheSameFile(platform_.file_system, user_file, std::string(own))) {
+      Raise(ErrorNumber::kFileAlreadyOpen, Operation::kOpenRandom, user_file);
+    }
+  }
+}
+
+// Checked before the opening, which would create a missing file.
 void CityUpdate::OpenUserFile() {
+  RefuseUserFileInAnotherRole();
   files_.OpenRandom(parameters_.user_file_name, kUserFileNumber, kRecordLength);
   files_.MapFields(kUserFileNumber, {kNameWidth, kMiddleWidth, kCityWidth, kTailWidth});
 }
@@ -107,13 +138,8 @@ void CityUpdate::OpenUserFile() {
 // Every session entry in file order; the end-of-file test comes after each
 // entry, so the first one is always read.
 void CityUpdate::ApplyEntries() {
-  // Records 1 to the whole part of the record count: a short last record
-  // is never examined.
-  NameIndex index(files_, kUserFileNumber, static_cast<std::int32_t>(IntegerPart(record_count_)));
-  // The index reads every record once, in order; the records that changes
-  // reread then come from memory, a chunk of them at a time, while every
-  // rewrite still goes to the file at once.
-  files_.KeepRecords(kUserFileNumber);
+  whole_records_ = static_cast<std::int32_t>(IntegerPart(record_count_));
+  NameIndex index(files_, kUserFileNumber, whole_records_);
   do {
     ReadSessionEntry(files_, kSessionFileNumber, entry_);
     ApplyEntry(index);
@@ -123,7 +149,7 @@ void CityUpdate::ApplyEntries() {
 void CityUpdate::ApplyEntry(NameIndex& index) {
   NormaliseName(entry_.name);
   NormaliseCity(entry_.city, parameters_.default_city);
-  const std::int32_t record = index.FirstRecordWith(entry_.name);
+  const std::int32_t record = RecordNowHoldingName(index.FirstRecordWith(entry_.name));
   if (record == 0) {
     not_found_count_ += 1;
     log_line_.clear();
@@ -134,20 +160,44 @@ void CityUpdate::ApplyEntry(NameIndex& index) {
   ChangeCity(record);
 }
 
-// Rewrites the record with only its city changed: the name field gets the
-// entry name, which equals it, and the middle and tail fields keep the bytes
-// just read. The change entry is made from the record as read, and logged and
-// counted once the write has succeeded.
+// The board may write the user file while the run goes on, so the record a
+// change goes to is decided on the file as it is now: the index's record when
+// it still holds the entry's name, else the first record that does, found as
+// the scan from record 1 finds it. 0 when no record does. The record's fresh
+// read is left in the record buffer.
+std::int32_t CityUpdate::RecordNowHoldingName(std::int32_t first_guess) {
+  for (std::int32_t record = first_guess; record != 0; record = FirstRecordHoldingName()) {
+    // Out of order, or right after a write: read from the file now.
+    files_.RecordRead(kUserFileNumber, record);
+    if (files_.FieldView(kUserFileNumber, kNameField) == entry_.name) return record;
+  }
+  return 0;
+}
+
+std::int32_t CityUpdate::FirstRecordHoldingName() {
+  for (std::int32_t record = 1; record <= whole_records_; ++record) {
+    files_.RecordRead(kUserFileNumber, record);
+    if (files_.FieldView(kUserFileNumber, kNameField) == entry_.name) return record;
+  }
+  return 0;
+}
+
+// Writes the entry's city into the record just read, and only the city: every
+// other byte stays as the file holds it. The change entry is made from that
+// read, and logged and counted once the write has succeeded.
 void CityUpdate::ChangeCity(std::int32_t record) {
-  files_.RecordRead(kUserFileNumber, record);
   log_line_.clear();
   AppendChangeEntry(log_line_, files_.FieldView(kUserFileNumber, kNameField),
                     files_.FieldView(kUserFileNumber, kCityField), entry_.city);
-  files_.AssignField(kUserFileNumber, kNameField, entry_.name);
   files_.AssignField(kUserFileNumber, kCityField, entry_.city);
-  files_.RecordWrite(kUserFileNumber, record);
+  files_.RecordWriteField(kUserFileNumber, record, kCityField);
   WriteLogLine(files_, kLogFileNumber, log_line_);
   changed_count_ += 1;
+}
+
+// The command's outcome is not examined; whether the file is gone is.
+bool CityUpdate::SessionFileStillThere() {
+  return platform_.file_system.Identify(std::string(kSessionFileName)).has_value();
 }
 
 void CityUpdate::WriteSummary() {
@@ -160,8 +210,8 @@ void CityUpdate::WriteSummary() {
 
 }  // namespace
 
-ExitStatus Run(Platform& platform) {
-  CityUpdate update(platform);
+ExitStatus Run(Platform& platform, Notices notices) {
+  CityUpdate update(platform, notices);
   return update.Run();
 }
 

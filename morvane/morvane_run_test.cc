@@ -14,6 +14,7 @@
 #include "common/screen.h"
 #include "common/speaker.h"
 #include "common/terminal.h"
+#include "morvane/dry_run.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
 
@@ -43,6 +44,50 @@ class RecordingInterpreter : public CommandInterpreter {
   BuiltInInterpreter built_in_;
 };
 
+// The board writing the user file while a run goes on: after each write the
+// run makes to USERS, `after_user_file_write` is called with the count of
+// those writes so far.
+class BoardFileSystem : public FileSystem {
+ public:
+  explicit BoardFileSystem(FakeFileSystem& fake) : fake_(fake) {}
+
+  std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
+                                   Operation where) override {
+    std::unique_ptr<SystemFile> file = fake_.Open(name, access, creation, where);
+    if (name != "USERS") return file;
+    return std::make_unique<WatchedFile>(std::move(file), *this);
+  }
+  void Remove(const std::string& name) override { fake_.Remove(name); }
+  std::optional<FileIdentity> Identify(const std::string& name) override {
+    return fake_.Identify(name);
+  }
+
+  std::function<void(int)> after_user_file_write;
+
+ private:
+  class WatchedFile : public SystemFile {
+   public:
+    WatchedFile(std::unique_ptr<SystemFile> file, BoardFileSystem& board)
+        : file_(std::move(file)), board_(board) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
+      return file_->ReadAt(offset, into);
+    }
+    void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
+      file_->WriteAt(offset, bytes);
+      if (board_.after_user_file_write) board_.after_user_file_write(++board_.writes_);
+    }
+    std::uint64_t Size() override { return file_->Size(); }
+    void Sync() override { file_->Sync(); }
+
+   private:
+    std::unique_ptr<SystemFile> file_;
+    BoardFileSystem& board_;
+  };
+
+  FakeFileSystem& fake_;
+  int writes_ = 0;
+};
+
 std::string Record(const std::string& name, const std::string& city, char filler) {
   std::string record(128, filler);
   record.replace(0, 31, name + std::string(31 - name.size(), ' '));
@@ -67,12 +112,19 @@ struct TestPlatform {
 
   ExitStatus RunUpdate() { return Run(platform); }
   std::string Log() const { return fs.Contents("morvane.log"); }
+  // The board's own write of `bytes` into record `record` at byte `offset`.
+  void BoardWrites(int record, std::size_t offset, const std::string& bytes) {
+    std::string users = fs.Contents("USERS");
+    users.replace(static_cast<std::size_t>(record - 1) * 128 + offset, bytes.size(), bytes);
+    fs.Put("USERS", users);
+  }
 
   FakeFileSystem fs;
+  BoardFileSystem board{fs};
   FakeClock clock;
   Console console{std::make_unique<NullDisplay>(), std::make_unique<SilentSpeaker>()};
   RecordingInterpreter interpreter{fs};
-  Platform platform{fs, clock, console, interpreter};
+  Platform platform{board, clock, console, interpreter};
 };
 
 class MorvaneRunTest : public ::testing::Test {
@@ -158,6 +210,110 @@ TEST(MorvaneRunTrapTest, TrappedFailures) {
     EXPECT_TRUE(test.fs.Exists("morvane.dat"));
     const bool written = c.log.starts_with(change);
     EXPECT_EQ(Record("ANN", written ? "X" : "A", 'a'), test.fs.Contents("USERS"));
+  }
+}
+
+// The board changes records while the run goes on, after the run's first
+// write. Each later change is made on the record as it is then, as a scan
+// from record 1 of the file as it stands would find it, and writes nothing
+// but the city.
+TEST(MorvaneRunBoardTest, ChangesFollowTheFileAsItStandsAtEachWrite) {
+  const std::string own_tail(42, 'b');
+  const std::string board_tail = "written by the board" + std::string(22, '!');
+  // Record 2 with bytes 87-128 given.
+  auto second = [](const std::string& name, const std::string& city, const std::string& tail) {
+    return Record(name, city, 'b').substr(0, 86) + tail;
+  };
+  struct Case {
+    std::string name;
+    std::function<void(TestPlatform&)> board;
+    std::string users;  // records 2 to 4 afterwards
+    std::string log;    // the line of the entry for BOB
+  };
+  const std::vector<Case> cases = {
+      {"tail and city of the record changed",
+       [&](TestPlatform& t) { t.BoardWrites(2, 62, "MOVED" + std::string(19, ' ') + board_tail); },
+       second("BOB", "Y", board_tail) + Record("CID", "C", 'c') + Record("BOB", "D", 'd'),
+       "     BOB's city changed from MOVED to Y\r\n"},
+      {"the name moved to a later record", [](TestPlatform& t) { t.BoardWrites(2, 0, "ROBERT"); },
+       second("ROBERT", "B", own_tail) + Record("CID", "C", 'c') + Record("BOB", "Y", 'd'),
+       "     BOB's city changed from D to Y\r\n"},
+      {"the name gone from every record",
+       [](TestPlatform& t) {
+         t.BoardWrites(2, 0, "ROBERT");
+         t.BoardWrites(4, 0, "ROBIN");
+       },
+       second("ROBERT", "B", own_tail) + Record("CID", "C", 'c') + Record("ROBIN", "D", 'd'),
+       "     No name match found for BOB\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPlatform test;
+    test.fs.Put("USERS", Record("ANN", "A", 'a') + Record("BOB", "B", 'b') +
+                             Record("CID", "C", 'c') + Record("BOB", "D", 'd'));
+    test.fs.Put("morvane.dat", "ann,X\r\nbob,Y\r\n");
+    test.board.after_user_file_write = [&](int write) {
+      if (write == 1) c.board(test);
+    };
+
+    EXPECT_EQ(ExitStatus::kOk, test.RunUpdate());
+
+    EXPECT_EQ(Record("ANN", "X", 'a') + c.users, test.fs.Contents("USERS"));
+    EXPECT_TRUE(test.Log().starts_with("     ANN's city changed from A to X\r\n" + c.log))
+        << test.Log();
+  }
+}
+
+// A dry run leaves every file as it was, and tells what the real run then
+// does: its status and the bytes the log gains.
+TEST(MorvaneDryRunTest, PredictsTheRunAndChangesNothing) {
+  struct Case {
+    std::string name;
+    std::function<void(TestPlatform&)> arrange;
+  };
+  const std::vector<Case> cases = {
+      {"a change and a name not found", [](TestPlatform&) {}},
+      {"no session data file", [](TestPlatform& t) { t.fs.Remove("morvane.dat"); }},
+      {"no user file", [](TestPlatform& t) { t.fs.Remove("USERS"); }},
+      {"a log ending with its end-of-file mark",
+       [](TestPlatform& t) { t.fs.Put("morvane.log", "earlier\r\n\x1a"); }},
+      {"a user file that may only be read", [](TestPlatform& t) { t.fs.SetReadOnly("USERS"); }},
+      {"the log named as the user file",
+       [](TestPlatform& t) {
+         t.fs.Put("morvane.prm", "./morvane.log\r\nNorthwick\r\n");
+         t.fs.Put("morvane.log", "earlier\r\n");
+       }},
+      {"a session data file ending in an empty line",
+       [](TestPlatform& t) { t.fs.Put("morvane.dat", "ann,X\r\n\r\n"); }},
+  };
+  const std::vector<std::string> names = {"morvane.prm", "morvane.dat", "morvane.log", "USERS"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPlatform test;
+    test.fs.Put("USERS", Record("ANN", "A", 'a') + Record("BOB", "B", 'b'));
+    test.fs.Put("morvane.dat", "ann,X\r\nnobody,Y\r\n");
+    c.arrange(test);
+    std::vector<std::optional<std::string>> before;
+    for (const std::string& name : names) {
+      before.push_back(test.fs.Exists(name) ? std::optional(test.fs.Contents(name)) : std::nullopt);
+    }
+
+    const DryRunOutcome dry = DryRun(test.fs, test.clock);
+
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(before[i],
+                test.fs.Exists(names[i]) ? std::optional(test.fs.Contents(names[i])) : std::nullopt)
+          << names[i];
+    }
+    EXPECT_TRUE(test.interpreter.commands.empty());
+    const std::string log_before = before[2].value_or("");
+    const ExitStatus status = test.RunUpdate();
+    EXPECT_EQ(status, dry.status);
+    const std::string log_after = test.Log();
+    const std::size_t kept =
+        log_before.ends_with('\x1a') ? log_before.size() - 1 : log_before.size();
+    EXPECT_EQ(log_after.substr(kept), dry.log_gain);
+    EXPECT_FALSE(dry.log_gain.empty());
   }
 }
 

@@ -1,9 +1,9 @@
-// Where the search for a session entry's name ends: the lowest-numbered
-// record among records 1 to `whole_records` whose 31-byte name field equals
-// the name. The name fields are read once, at the first search, instead of
-// once per entry; this gives the same answers as a scan from record 1 for
-// every entry because a city update never changes a name field (it rewrites
-// it with the entry name, which equals it byte for byte).
+// Where the search for a session entry's name is likely to end: the
+// lowest-numbered record among records 1 to `whole_records` whose 31-byte
+// name field held the name when the index was built. The name fields are
+// read once, at the first search, instead of once per entry. A city update
+// never changes a name field, but the board may while the run goes on, so the
+// answer is a first guess that the caller checks on the record as it is then.
 #pragma once
 
 #include <cstdint>

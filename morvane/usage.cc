@@ -1,16 +1,35 @@
 #include "morvane/usage.h"
 
-#include <string_view>
-
 namespace bbs::morvane {
+namespace {
+
+bool IsHelp(std::string_view argument) {
+  return argument == "--help" || argument == "-h" || argument == "/?";
+}
+
+bool IsDryRun(std::string_view argument) { return argument == "--dry-run" || argument == "-n"; }
+
+std::string Refusal(std::string_view argument) {
+  const bool option = argument.size() > 1 && argument.front() == '-';
+  return std::string("morvane: ") + (option ? "unknown option '" : "unexpected argument '") +
+         std::string(argument) + "'; see 'morvane --help'\n";
+}
+
+}  // namespace
 
 std::string UsageText() {
-  return "Usage: morvane [--help | --version]\n"
+  return "Usage: morvane [--dry-run | --help | --version]\n"
          "\n"
          "Applies the city corrections of morvane.dat to the user file. All files\n"
-         "are taken from the working directory; other arguments are ignored.\n"
+         "are taken from the working directory; there are no other arguments.\n"
          "\n"
-         "Reads:\n"
+         "  -n, --dry-run  read the files as a run would and change nothing: print\n"
+         "                 the lines the run would add to morvane.log (with their\n"
+         "                 CR LF) and end with the status the run would have\n"
+         "  -h, --help     print this text\n"
+         "      --version  print the version\n"
+         "\n"
+         "Reads (lines may end with CR LF or LF alone):\n"
          "  morvane.prm   the user file name, then the default city, one per line:\n"
          "                  USERS\n"
          "                  NORTHWICK\n"
@@ -19,24 +38,39 @@ std::string UsageText() {
          "                the city * stands for the default city; quote a value\n"
          "                that holds a comma (\"SMITH, ANN\",Westford)\n"
          "  the user file 128-byte records; the name (bytes 1-31) is matched in\n"
-         "                capitals, whole, and the first matching record changed\n"
+         "                capitals, whole, and the first matching record changed;\n"
+         "                it may not be morvane.prm, morvane.dat or morvane.log\n"
          "\n"
          "Writes:\n"
-         "  the user file the city (bytes 63-86) of each matched record\n"
+         "  the user file the city (bytes 63-86) of each matched record, and no\n"
+         "                other byte: the board may stay online\n"
          "  morvane.log   one line per entry, then a summary, or an error entry\n"
          "  morvane.dat   deleted once every entry has been applied\n"
          "\n"
-         "Exit status: 0 done, 1 stopped by an error (see morvane.log),\n"
-         "2 an error that could not be logged.\n";
+         "Exit status: 0 done, 1 stopped by an error (see morvane.log) or\n"
+         "morvane.dat not deleted, 2 an error that could not be logged,\n"
+         "64 a wrong command line.\n";
 }
 
-std::optional<std::string> InformationRequested(int argc, const char* const* argv) {
-  // Only as the one argument: any other command line is ignored, as always.
-  if (argc != 2) return std::nullopt;
-  const std::string_view argument = argv[1];
-  if (argument == "--help" || argument == "-h" || argument == "/?") return UsageText();
-  if (argument == "--version") return std::string(kVersionLine);
-  return std::nullopt;
+Request ReadCommandLine(int argc, const char* const* argv) {
+  bool help = false;
+  bool version = false;
+  bool dry_run = false;
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view argument = argv[index];
+    if (IsHelp(argument)) {
+      help = true;
+    } else if (argument == "--version") {
+      version = true;
+    } else if (IsDryRun(argument)) {
+      dry_run = true;
+    } else {
+      return {Action::kRefuse, Refusal(argument)};
+    }
+  }
+  if (help) return {Action::kPrintHelp, UsageText()};
+  if (version) return {Action::kPrintVersion, std::string(kVersionLine)};
+  return {dry_run ? Action::kDryRun : Action::kRun, {}};
 }
 
 }  // namespace bbs::morvane

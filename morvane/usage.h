@@ -1,17 +1,28 @@
-// The two requests the command line may make instead of a run. Every other
-// argument is ignored.
+// The command line: morvane takes no operands, only the options below.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <string_view>
 
 namespace bbs::morvane {
 
 inline constexpr std::string_view kVersionLine = "morvane 1.3\n";
 
-// The usage text for "--help", "-h" or "/?", the version line for
-// "--version", when that is the one argument; nothing for a run.
-std::optional<std::string> InformationRequested(int argc, const char* const* argv);
+enum class Action { kRun, kDryRun, kPrintHelp, kPrintVersion, kRefuse };
+
+struct Request {
+  Action action = Action::kRun;
+  // kPrintHelp and kPrintVersion: the text for standard output; kRefuse: the
+  // usage error line for standard error.
+  std::string text;
+};
+
+// "--help", "-h" or "/?" anywhere asks for the usage text, else "--version"
+// for the version line; "--dry-run" or "-n" asks for a dry run. Any other
+// argument is refused, naming it:
+//   "morvane: unexpected argument 'foo'; see 'morvane --help'"
+//   "morvane: unknown option '--quiet'; see 'morvane --help'"
+Request ReadCommandLine(int argc, const char* const* argv);
 
 std::string UsageText();
 

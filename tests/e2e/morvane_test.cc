@@ -106,9 +106,7 @@ TEST_F(MorvaneTest, ChangesOnlyTheCityOfTheFirstMatchingRecord) {
 
 TEST_F(MorvaneTest, MissingUserFileIsCreatedEmptyAndEveryEntryIsNotFound) {
   dir_.Write("morvane.dat", Lines({"john sample,Greenvale", "mary example,*"}));
-  RunOptions options;
-  options.arguments = {"4", "--quiet"};  // ignored
-  const RunResult result = RunProgram("morvane", dir_.path(), options);
+  const RunResult result = Run();
 
   EXPECT_EQ(0, result.exit_status) << result.err;
   EXPECT_EQ("", result.err);
@@ -281,17 +279,6 @@ TEST(MorvaneInformationTest, HelpAndVersionTouchNoFile) {
     EXPECT_EQ("", result.err);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
-}
-
-TEST(MorvaneInformationTest, HelpAmongOtherArgumentsIsIgnoredLikeThem) {
-  ScratchDir dir;
-  RunOptions options;
-  options.arguments = {"7", "--help"};
-  const RunResult result = RunProgram("morvane", dir.path(), options);
-  EXPECT_EQ(1, result.exit_status);  // a run: no morvane.prm here
-  EXPECT_EQ("", result.out);
-  EXPECT_EQ("Parameter file (MORVANE.PRM) not found on 12-20-1989 at 10:15:07\r\n \r\n",
-            dir.Read("morvane.log"));
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "morvane/overlay_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/fakes/expect_raises.h"
+#include "tests/fakes/fake_file_system.h"
+
+namespace bbs::morvane {
+namespace {
+
+class OverlayFileSystemTest : public testing::Test {
+ protected:
+  std::unique_ptr<SystemFile> Open(const std::string& name, Access access = Access::kReadWrite,
+                                   Creation creation = Creation::kCreate) {
+    return overlay_.Open(name, access, creation, Operation::kOpenRandom);
+  }
+
+  // The whole file as the overlay shows it.
+  std::string Seen(const std::string& name) {
+    std::unique_ptr<SystemFile> file =
+        overlay_.Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
+    std::string bytes(file->Size(), '?');
+    bytes.resize(file->ReadAt(0, bytes));
+    return bytes;
+  }
+
+  static void Write(SystemFile& file, std::uint64_t offset, std::string_view bytes) {
+    file.WriteAt(offset, std::span(bytes.data(), bytes.size()));
+  }
+
+  FakeFileSystem below_;
+  OverlayFileSystem overlay_{below_};
+};
+
+TEST_F(OverlayFileSystemTest, WritesAreSeenThroughTheOverlayOnly) {
+  below_.Put("USERS", "abcdefghij");
+  {
+    std::unique_ptr<SystemFile> file = Open("USERS");
+    Write(*file, 2, "XY");
+    Write(*file, 4, "123456");  // after a piece, to the end of the file
+    Write(*file, 8, "Q");       // within a piece
+    Write(*file, 14, "Z");      // beyond the end: a hole of zero bytes
+    EXPECT_EQ(15u, file->Size());
+  }
+  const std::string written("XY1234Q6\0\0\0\0Z", 13);
+
+  EXPECT_EQ("ab" + written, Seen("USERS"));
+  EXPECT_EQ(written, overlay_.WrittenPart("USERS"));
+  EXPECT_EQ("abcdefghij", below_.Contents("USERS"));
+  below_.Put("USERS", "ABCDEFGHIJ");  // what nothing overwrote is read from below
+  EXPECT_EQ("AB" + written, Seen("USERS"));
+}
+
+TEST_F(OverlayFileSystemTest, CreatingEmptyingAndRemovingStayInMemory) {
+  below_.Put("LOG", "old");
+  below_.Put("DATA", "queue");
+
+  Write(*Open("NEW"), 0, "made here");
+  Write(*Open("LOG", Access::kWrite, Creation::kCreateEmpty), 0, "new");
+  overlay_.Remove("DATA");
+
+  EXPECT_EQ("made here", Seen("NEW"));
+  EXPECT_EQ("new", Seen("LOG"));
+  EXPECT_FALSE(overlay_.Identify("DATA"));
+  EXPECT_RAISES(ErrorNumber::kFileNotFound, Seen("DATA"));
+  EXPECT_RAISES(ErrorNumber::kFileNotFound, overlay_.Remove("DATA"));
+  Open("DATA");  // created again, empty
+  EXPECT_EQ("", Seen("DATA"));
+  EXPECT_EQ(below_.Identify("LOG"), overlay_.Identify("LOG"));
+  EXPECT_TRUE(overlay_.Identify("NEW"));
+  EXPECT_NE(overlay_.Identify("NEW"), overlay_.Identify("DATA"));
+
+  EXPECT_FALSE(below_.Exists("NEW"));
+  EXPECT_EQ("old", below_.Contents("LOG"));
+  EXPECT_EQ("queue", below_.Contents("DATA"));
+}
+
+// An opening fails as the same opening of the file below would.
+TEST_F(OverlayFileSystemTest, OpeningsFailAsBelow) {
+  below_.SetReadOnly("LOCKED");
+  EXPECT_RAISES(ErrorNumber::kPathFileAccessError, Open("LOCKED"));
+  EXPECT_RAISES(ErrorNumber::kPathNotFound, Open("NODIR/USERS"));
+  EXPECT_RAISES(
+      ErrorNumber::kFileNotFound,
+      overlay_.Open("MISSING", Access::kRead, Creation::kMustExist, Operation::kOpenInput));
+  std::unique_ptr<SystemFile> read_only = Open("LOCKED", Access::kRead);
+  EXPECT_RAISES(ErrorNumber::kDeviceIoError, Write(*read_only, 0, "x"));
+  EXPECT_FALSE(below_.Exists("NODIR/USERS"));
+  EXPECT_FALSE(overlay_.Identify("MISSING"));
+}
+
+}  // namespace
+}  // namespace bbs::morvane

@@ -1,0 +1,126 @@
+// The city updater run as a program where an operator's slip would cost data:
+// the user file named as one of its own files, and a session data file that
+// the erase command leaves in place.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_program.h"
+#include "tests/e2e/user_records.h"
+
+namespace bbs::e2e {
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+const std::string kSession = Lines({"john sample,Greenvale"});
+const std::string kEarlierLog = Lines({"earlier run", " "});
+
+// Every spelling of one of the program's own files as the user file: the run
+// ends with error 55 before any record is written, and that file keeps its
+// bytes (the log gains the error entry only).
+TEST(MorvaneSafetyTest, UserFileNamedAsAnOwnFileIsRefused) {
+  struct Case {
+    std::string user_file;
+    std::function<void(const ScratchDir&)> arrange;
+  };
+  const Case cases[] = {
+      {"morvane.prm", {}},
+      {"morvane.dat", {}},
+      {"./morvane.log", {}},
+      {"morvane.log", [](const ScratchDir& dir) { std::filesystem::remove(dir / "morvane.log"); }},
+      {"sub/../morvane.dat", {}},
+      {"LINK",
+       [](const ScratchDir& dir) {
+         std::filesystem::create_hard_link(dir / "morvane.dat", dir / "LINK");
+       }},
+      {"LINK",
+       [](const ScratchDir& dir) { std::filesystem::create_symlink("morvane.log", dir / "LINK"); }},
+      {"LINK",
+       [](const ScratchDir& dir) { std::filesystem::create_symlink("morvane.prm", dir / "LINK"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user_file);
+    ScratchDir dir;
+    const std::string parameters = Lines({c.user_file, "Northwick"});
+    dir.Write("morvane.prm", parameters);
+    dir.Write("morvane.dat", kSession);
+    dir.Write("morvane.log", kEarlierLog);
+    if (c.arrange) c.arrange(dir);
+    const std::string log_before = dir.Exists("morvane.log") ? dir.Read("morvane.log") : "";
+
+    const RunResult result = RunProgram("morvane", dir.path());
+
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_EQ("morvane: untrapped error 55 (File already open) on " + c.user_file +
+                  " - see MORVANE.LOG\n",
+              result.err);
+    EXPECT_EQ(parameters, dir.Read("morvane.prm"));
+    EXPECT_EQ(kSession, dir.Read("morvane.dat"));
+    EXPECT_EQ(log_before +
+                  Lines({"Untrapped error number 55 encountered on 12-20-1989 at 10:15:07", " "}),
+              dir.Read("morvane.log"));
+  }
+}
+
+// The erase command ran, but morvane.dat is still there: the run ends with
+// status 1 and says so; the log holds what was done, summary included.
+class SessionFileKeptTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("morvane.prm", Lines({"USERS", "Northwick"}));
+    dir_.Write("USERS", users_);
+    dir_.Write("morvane.dat", kSession);
+  }
+
+  void ExpectKeptAndTold(const RunOptions& options) {
+    const RunResult result = RunProgram("morvane", dir_.path(), options);
+    chmod(dir_.path().c_str(), 0777);
+
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_EQ("morvane: morvane.dat could not be removed; its entries will be applied again\n",
+              result.err);
+    EXPECT_EQ(kSession, dir_.Read("morvane.dat"));
+    std::string changed = users_;
+    changed.replace(kCityOffset, kCityWidth, "GREENVALE" + std::string(kCityWidth - 9, ' '));
+    EXPECT_EQ(changed, dir_.Read("USERS"));
+    EXPECT_EQ(
+        Lines({"     JOHN SAMPLE's city changed from NORTHWICK to GREENVALE",
+               " 1 city entries changed and 0 were not located on 12-20-1989 at 10:15:07", " "}),
+        dir_.Read("morvane.log"));
+  }
+
+  ScratchDir dir_;
+  const std::string users_ = MakeRecord("JOHN SAMPLE", 10, "NORTHWICK", 'j');
+};
+
+TEST_F(SessionFileKeptTest, ByACommandInterpreterThatDoesNotRemoveIt) {
+  dir_.Write("keep", "#!/bin/sh\nexit 0\n");
+  std::filesystem::permissions(dir_ / "keep", std::filesystem::perms::all);
+  RunOptions options;
+  options.environment["COMSPEC"] = (dir_ / "keep").string();
+  ExpectKeptAndTold(options);
+}
+
+TEST_F(SessionFileKeptTest, InADirectoryThatMayNotBeWritten) {
+  // Root ignores file modes: it runs the program as the user nobody.
+  if (geteuid() == 0 && !CanRunAsNobody()) GTEST_SKIP() << "needs setpriv to run as nobody";
+  dir_.Write("morvane.log", "");
+  for (const char* name : {"USERS", "morvane.log"}) chmod((dir_ / name).c_str(), 0666);
+  chmod(dir_.path().c_str(), 0555);
+  RunOptions options;
+  options.as_nobody = geteuid() == 0;
+  ExpectKeptAndTold(options);
+}
+
+}  // namespace
+}  // namespace bbs::e2e

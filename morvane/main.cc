@@ -1,4 +1,5 @@
 // morvane, the city updater: applies morvane.dat to the user file.
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -28,6 +29,9 @@ int DryRunToStandardOutput() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader of a pipe that went away makes the write fail (an I/O error,
+  // trapped and logged) instead of ending the program unlogged.
+  std::signal(SIGPIPE, SIG_IGN);
   const bbs::morvane::Request request = bbs::morvane::ReadCommandLine(argc, argv);
   switch (request.action) {
     case bbs::morvane::Action::kPrintHelp:

@@ -76,7 +76,11 @@ class BoardFileSystem : public FileSystem {
       file_->WriteAt(offset, bytes);
       if (board_.after_user_file_write) board_.after_user_file_write(++board_.writes_);
     }
+    std::size_t Read(std::span<char> into) override { return file_->Read(into); }
+    void Write(std::span<const char> bytes) override { file_->Write(bytes); }
+    bool IsRegular() override { return file_->IsRegular(); }
     std::uint64_t Size() override { return file_->Size(); }
+    void Resize(std::uint64_t length) override { file_->Resize(length); }
     void Sync() override { file_->Sync(); }
 
    private:

@@ -84,6 +84,51 @@ class OverlayFile : public SystemFile {
 
   std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
     RefuseUnless(access_ != Access::kWrite, Operation::kRead);
+    return CopyOut(offset, into);
+  }
+
+  void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
+    RefuseUnless(access_ != Access::kRead, Operation::kWrite);
+    layer_->Write(offset, bytes);
+  }
+
+  // A pipe or device below is read in order, as it is; every other file by
+  // a position of this opening's own.
+  std::size_t Read(std::span<char> into) override {
+    if (BelowSeen() && !below_->IsRegular()) return below_->Read(into);
+    const std::size_t count = ReadAt(position_, into);
+    position_ += count;
+    return count;
+  }
+
+  void Write(std::span<const char> bytes) override {
+    WriteAt(position_, bytes);
+    position_ += bytes.size();
+  }
+
+  bool IsRegular() override { return !BelowSeen() || below_->IsRegular(); }
+
+  std::uint64_t Size() override {
+    if (!BelowSeen()) return layer_->written_end;
+    return std::max(below_->Size(), layer_->written_end);
+  }
+
+  // The first `length` bytes as they read now (zero bytes beyond the end)
+  // become the whole file.
+  void Resize(std::uint64_t length) override {
+    RefuseUnless(access_ != Access::kRead, Operation::kWrite);
+    std::string kept(length, '\0');
+    CopyOut(0, kept);
+    layer_->Empty();
+    layer_->Write(0, kept);
+  }
+
+  void Sync() override {}
+
+ private:
+  bool BelowSeen() const { return below_ && !layer_->below_hidden; }
+
+  std::size_t CopyOut(std::uint64_t offset, std::span<char> into) {
     const std::uint64_t size = Size();
     if (offset >= size) return 0;
     const auto count =
@@ -95,20 +140,7 @@ class OverlayFile : public SystemFile {
     return count;
   }
 
-  void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
-    RefuseUnless(access_ != Access::kRead, Operation::kWrite);
-    layer_->Write(offset, bytes);
-  }
-
-  std::uint64_t Size() override {
-    if (!BelowSeen()) return layer_->written_end;
-    return std::max(below_->Size(), layer_->written_end);
-  }
-
-  void Sync() override {}
-
- private:
-  bool BelowSeen() const { return below_ && !layer_->below_hidden; }
+  std::uint64_t position_ = 0;  // of Read and Write
 
   // A transfer the opening did not grant fails as the system fails it.
   void RefuseUnless(bool granted, Operation where) {

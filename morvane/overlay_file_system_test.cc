@@ -54,6 +54,21 @@ TEST_F(OverlayFileSystemTest, WritesAreSeenThroughTheOverlayOnly) {
   EXPECT_EQ("AB" + written, Seen("USERS"));
 }
 
+TEST_F(OverlayFileSystemTest, InOrderTransfersAndResizingStayInMemory) {
+  below_.Put("USERS", "abcdefghij");
+  {
+    std::unique_ptr<SystemFile> file = Open("USERS");
+    char first[4];
+    EXPECT_EQ(4u, file->Read(first));
+    const std::string_view more = "WXYZ";
+    file->Write(std::span(more.data(), more.size()));  // after what was read: bytes 5 to 8
+    file->Resize(6);
+    file->Resize(8);  // extended with zero bytes
+  }
+  EXPECT_EQ(std::string("abcdWX\0\0", 8), Seen("USERS"));
+  EXPECT_EQ("abcdefghij", below_.Contents("USERS"));
+}
+
 TEST_F(OverlayFileSystemTest, CreatingEmptyingAndRemovingStayInMemory) {
   below_.Put("LOG", "old");
   below_.Put("DATA", "queue");

@@ -1,6 +1,7 @@
 // tov: writes the board's directory bulletin from its user file.
 #include <malloc.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -57,6 +58,9 @@ void KeepFreedMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader of a pipe that went away makes the write fail (an I/O error,
+  // trapped and logged) instead of ending the program unlogged.
+  std::signal(SIGPIPE, SIG_IGN);
   const bbs::tov::Arguments arguments = bbs::tov::ReadArguments(argc, argv);
   switch (arguments.action) {
     case bbs::tov::Arguments::Action::kHelp:

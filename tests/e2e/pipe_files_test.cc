@@ -115,5 +115,39 @@ TEST_F(PipeFilesTest, ParameterFileAndBulletinOnPipesAreReadAndWrittenInOrder) {
   }
 }
 
+// A reader that goes away: the write fails as an I/O error (57) and is
+// trapped and logged, rather than the signal of a broken pipe ending tov
+// silently, unlogged.
+class BrokenPipeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+    std::signal(SIGPIPE, SIG_DFL);  // the program starts with the signal's default action
+  }
+};
+
+TEST_F(BrokenPipeTest, BulletinPipeWhoseReaderLeftIsATrappedIoError) {
+  ScratchDir board;
+  std::string users;
+  for (int user = 0; user < 2000; ++user) {  // a bulletin larger than a pipe holds
+    users += MakeRecord("USER NUMBER" + std::to_string(user), 20, "SOMEWHERE");
+  }
+  board.Write("USERS", users);
+  board.Write("tov.prm", ParametersNaming("BULLET7"));
+  ASSERT_EQ(0, mkfifo((board / "BULLET7").c_str(), 0644));
+  std::thread reader([path = (board / "BULLET7").string()] {
+    const int pipe = open(path.c_str(), O_RDONLY);  // waits for tov to open it
+    if (pipe >= 0) close(pipe);
+  });
+
+  const RunResult result = RunProgram("tov", board.path());
+  reader.join();
+
+  EXPECT_EQ(1, result.exit_status) << result.err;
+  EXPECT_EQ("tov: error 57: Device I/O error\n", result.err);
+  const std::string log = board.Read("tov.log");
+  EXPECT_NE(std::string::npos, log.find("!! .. OTHER ERROR, 57 - occurred")) << log;
+}
+
 }  // namespace
 }  // namespace bbs::e2e

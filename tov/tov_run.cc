@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "common/banners.h"
 #include "common/clock.h"
 #include "common/console.h"
 #include "common/fatal_report.h"
@@ -84,7 +85,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   Console& console = platform.console;
   Clock& clock = platform.clock;
 
-  console.ShowTovBanner();
+  console.Show(PaintTovBanner);
 
   // Parameters.
   OpenParameterFileWithRecovery(files);
@@ -97,7 +98,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
     if (static_cast<double>(values.weekday.number) != NumericValue(command_line)) {
       ShowWeekdayRefusal(console);
       WriteLogEntry(files, clock, LogKind::kWeekdayRefused, FactsOf(values));
-      console.SetColours(7, 0);
+      console.SetColours(Colour::kWhite, Colour::kBlack);
       return;
     }
   }
@@ -112,7 +113,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   if (user_file_length == 0) {
     ShowEmptyUserFile(console, parameters.user_file);
     WriteLogEntry(files, clock, LogKind::kEmptyUserFile, FactsOf(values));
-    console.SetColours(7, 0);
+    console.SetColours(Colour::kWhite, Colour::kBlack);
     return;
   }
   values.record_count = ToSingle(user_file_length / double{user_record::kLength});
@@ -121,14 +122,14 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
 
   // Scan.
   ShowReadingLines(console, values.record_count);
-  console.Refresh();
+  console.Refresh(DrawTiming::kWhenDue);
   values.counts = ScanUsers(files, console, parameters.levels, values.record_count);
   files.CloseAll();
 
   // Sort.
-  console.ShowTovBanner();
+  console.Show(PaintTovBanner);
   ShowSorting(console, values.counts.active_users);
-  console.Refresh(true);
+  console.Refresh(DrawTiming::kNow);
   // The sorted work file an earlier run left goes first: a sort that writes
   // nothing must not pass that file off as its own.
   RemoveWorkFile(platform.file_system, kSortedWorkFileName);
@@ -136,7 +137,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
 
   // Create: the log entry comes first, so it is there even when the
   // bulletin fails.
-  console.ShowTovBanner();
+  console.Show(PaintTovBanner);
   ShowCreating(console, parameters.bulletin_file);
   WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
 

@@ -20,23 +20,23 @@ int FirstByte(std::string_view text) {
 }
 
 void ShowSysopCount(Console& console, float sysop_records) {
-  console.SetColours(4, 0);
+  console.SetColours(Colour::kRed, Colour::kBlack);
   console.Locate(19, 26);
   console.PrintNumber(sysop_records);
   console.Print("SYSOP Record(s) Ignored");
   console.EndLine();
-  console.SetColours(7, 0);
+  console.SetColours(Colour::kWhite, Colour::kBlack);
   console.Tone(1500, 2);
 }
 
 void ShowActiveCount(Console& console, float active_users) {
-  console.SetColours(15, 6);
+  console.SetColours(Colour::kBrightWhite, Colour::kBrown);
   console.Locate(17, 48);
   console.PrintCounter(active_users);
   console.Print(" ");
   console.EndLine();
-  console.SetColours(7, 0);
-  console.Refresh();
+  console.SetColours(Colour::kWhite, Colour::kBlack);
+  console.Refresh(DrawTiming::kWhenDue);
 }
 
 // The live count of active users. On a terminal every count is painted (the

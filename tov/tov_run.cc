@@ -17,6 +17,7 @@
 #include "tov/file_roles.h"
 #include "tov/parameters.h"
 #include "tov/progress_messages.h"
+#include "tov/scan_screen.h"
 #include "tov/tov_log.h"
 #include "tov/sort_and_load.h"
 #include "tov/user_scan.h"
@@ -123,7 +124,8 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   // Scan.
   ShowReadingLines(console, values.record_count);
   console.Refresh(DrawTiming::kWhenDue);
-  values.counts = ScanUsers(files, console, parameters.levels, values.record_count);
+  ScanScreen scan_screen(console);
+  values.counts = ScanUsers(files, scan_screen, parameters.levels, values.record_count);
   files.CloseAll();
 
   // Sort.

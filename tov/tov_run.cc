@@ -143,7 +143,8 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   ShowCreating(console, parameters.bulletin_file);
   WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
 
-  const UserList list = LoadSortedWorkFile(files, values.counts.active_users > 0);
+  const UserList list = LoadSortedWorkFile(
+      files, values.counts.active_users > 0 ? ActiveUsers::kFound : ActiveUsers::kNoneFound);
   // Again at the opening: by now every one of those files exists, so one
   // that came into being during the run (through a link that led nowhere
   // before, or a path spelled otherwise) is told by what it is.

@@ -20,13 +20,6 @@ constexpr char kVertical = '\xBA';
 constexpr char kBottomLeft = '\xC8';
 constexpr char kBottomRight = '\xBC';
 
-constexpr int kLightBlue = 9;
-constexpr int kLightGreen = 10;
-constexpr int kBrightWhite = 15;
-constexpr int kLightGrey = 7;
-constexpr int kBlack = 0;
-constexpr int kRed = 4;
-
 // A top or bottom line of the tov box: a corner, 37 horizontal bars, a corner.
 std::string TovEdge(char left, char right) {
   return left + std::string(kBoxInside, kHorizontal) + right;
@@ -46,7 +39,7 @@ void PrintBox(Screen& screen, std::initializer_list<std::string> lines) {
   }
 }
 
-void PrintAt(Screen& screen, int row, int column, int foreground, int background,
+void PrintAt(Screen& screen, int row, int column, Colour foreground, Colour background,
              std::string_view text) {
   screen.SetColours(foreground, background);
   screen.Locate(row, column);
@@ -59,7 +52,7 @@ void PaintTovBanner(Screen& screen) {
   const std::string blank = TovInner("                                     ");
   screen.Clear();
   screen.Locate(2, 1);
-  screen.SetColours(kLightBlue, kBlack);
+  screen.SetColours(Colour::kBrightBlue, Colour::kBlack);
   PrintBox(screen, {
                        TovEdge(kTopLeft, kTopRight),
                        blank,
@@ -73,10 +66,10 @@ void PaintTovBanner(Screen& screen) {
                        TovInner("                Elvane               "),
                        TovEdge(kBottomLeft, kBottomRight),
                    });
-  PrintAt(screen, 3, 36, kBrightWhite, kBlack, "TOV.EXE");
-  PrintAt(screen, 4, 37, kBrightWhite, kRed, " 3.2 ");
-  PrintAt(screen, 8, 31, kLightGreen, kBlack, kNoticeLine);
-  screen.SetColours(kLightGrey, kBlack);
+  PrintAt(screen, 3, 36, Colour::kBrightWhite, Colour::kBlack, "TOV.EXE");
+  PrintAt(screen, 4, 37, Colour::kBrightWhite, Colour::kRed, " 3.2 ");
+  PrintAt(screen, 8, 31, Colour::kBrightGreen, Colour::kBlack, kNoticeLine);
+  screen.SetColours(Colour::kWhite, Colour::kBlack);
 }
 
 void PaintMorvaneBanner(Screen& screen) {
@@ -84,7 +77,7 @@ void PaintMorvaneBanner(Screen& screen) {
   const std::string blank = "*                                     *";
   screen.Clear();
   screen.Locate(2, 1);
-  screen.SetColours(kLightBlue, kBlack);
+  screen.SetColours(Colour::kBrightBlue, Colour::kBlack);
   PrintBox(screen, {
                        edge,
                        blank,
@@ -99,10 +92,10 @@ void PaintMorvaneBanner(Screen& screen) {
                        "*               Elvane                *",
                        edge,
                    });
-  PrintAt(screen, 3, 34, kBrightWhite, kBlack, "MORVANE.EXE");
-  PrintAt(screen, 4, 37, kBrightWhite, kRed, " 1.3 ");
-  PrintAt(screen, 9, 31, kLightGreen, kBlack, kNoticeLine);
-  screen.SetColours(kLightGrey, kBlack);
+  PrintAt(screen, 3, 34, Colour::kBrightWhite, Colour::kBlack, "MORVANE.EXE");
+  PrintAt(screen, 4, 37, Colour::kBrightWhite, Colour::kRed, " 1.3 ");
+  PrintAt(screen, 9, 31, Colour::kBrightGreen, Colour::kBlack, kNoticeLine);
+  screen.SetColours(Colour::kWhite, Colour::kBlack);
   screen.Locate(20, 10);
 }
 

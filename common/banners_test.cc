@@ -14,8 +14,8 @@ namespace {
 
 // A picture of the whole screen: 25 rows of text, right-padded with blanks,
 // and 25 rows of colour letters, right-padded with '.':
-//   . light grey on black   b light blue on black   W bright white on black
-//   R bright white on red   g light green on black
+//   . white on black        b bright blue on black  W bright white on black
+//   R bright white on red   g bright green on black
 struct Picture {
   std::array<std::string_view, kScreenRows> text;
   std::array<std::string_view, kScreenRows> colours;
@@ -151,15 +151,15 @@ void ExpectPicture(const Picture& picture, const Screen& screen) {
   EXPECT_EQ(kLightGreyOnBlack, screen.attribute());
 }
 
-// Every cell a letter in yellow on blue, then the colours set to 7 on 0.
+// Every cell a letter in yellow on blue, then the colours set to white on black.
 Screen ScreenFullOfText() {
   Screen screen;
-  screen.SetColours(14, 1);
+  screen.SetColours(Colour::kYellow, Colour::kBlue);
   for (int row = 1; row <= kScreenRows; ++row) {
     screen.Locate(row, 1);
     screen.Print(std::string(kScreenColumns, static_cast<char>('a' + row % 26)));
   }
-  screen.SetColours(7, 0);
+  screen.SetColours(Colour::kWhite, Colour::kBlack);
   return screen;
 }
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "common/banners.h"
 #include "common/speaker.h"
 #include "common/terminal.h"
 
@@ -47,72 +46,67 @@ std::unique_ptr<Console> Console::ForProcess(Clock& clock) {
 
 void Console::Clear() {
   screen_.Clear();
-  Refresh();
+  Refresh(DrawTiming::kWhenDue);
 }
 
 void Console::Locate(int row, int column) {
   screen_.Locate(row, column);
-  Refresh();
+  Refresh(DrawTiming::kWhenDue);
 }
 
-void Console::SetColours(int foreground, int background) {
+void Console::SetColours(Colour foreground, Colour background) {
   screen_.SetColours(foreground, background);
 }
 
 void Console::Print(std::string_view text) {
   screen_.Print(text);
-  Refresh();
+  Refresh(DrawTiming::kWhenDue);
 }
 
 void Console::PrintNumber(std::int16_t value) {
   screen_.PrintNumber(value);
-  Refresh();
+  Refresh(DrawTiming::kWhenDue);
 }
 
 void Console::PrintNumber(float value) {
   screen_.PrintNumber(value);
-  Refresh();
+  Refresh(DrawTiming::kWhenDue);
 }
 
 void Console::PrintCounter(float value) {
   screen_.PrintCounter(value);
-  Refresh();
+  Refresh(DrawTiming::kWhenDue);
 }
 
 void Console::ColumnTab(int column) {
   screen_.ColumnTab(column);
-  Refresh();
+  Refresh(DrawTiming::kWhenDue);
 }
 
 void Console::EndLine() {
   screen_.EndLine();
-  Refresh();
+  Refresh(DrawTiming::kWhenDue);
 }
 
 // The picture is brought up to date first, so that sound and picture agree.
 void Console::Beep() {
-  Refresh(true);
+  Refresh(DrawTiming::kNow);
   speaker_->Beep();
 }
 
 void Console::Tone(double frequency, double ticks) {
-  Refresh(true);
+  Refresh(DrawTiming::kNow);
   speaker_->Tone(frequency, ticks);
 }
 
-void Console::ShowTovBanner() {
-  PaintTovBanner(screen_);
-  Refresh();
+void Console::Show(const std::function<void(Screen&)>& paint) {
+  paint(screen_);
+  Refresh(DrawTiming::kWhenDue);
 }
 
-void Console::ShowMorvaneBanner() {
-  PaintMorvaneBanner(screen_);
-  Refresh();
-}
-
-void Console::Refresh(bool force) {
+void Console::Refresh(DrawTiming timing) {
   finished_ = false;
-  display_->Update(screen_, force ? DrawTiming::kNow : DrawTiming::kWhenDue);
+  display_->Update(screen_, timing);
 }
 
 void Console::Finish() {

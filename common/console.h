@@ -6,15 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
 #include "common/screen.h"
+#include "common/terminal.h"
 
 namespace bbs {
 
 class Clock;
-class Display;
 class Speaker;
 
 class Console {
@@ -29,8 +30,8 @@ class Console {
   static std::unique_ptr<Console> ForProcess(Clock& clock);
 
   void Clear();
-  void Locate(int row, int column);           // 5 when out of range
-  void SetColours(int foreground, int background);  // 5 when out of range
+  void Locate(int row, int column);  // 5 when out of range
+  void SetColours(Colour foreground, Colour background);
   void Print(std::string_view text);
   void PrintNumber(std::int16_t value);
   void PrintNumber(float value);
@@ -40,12 +41,13 @@ class Console {
   void Beep();
   void Tone(double frequency, double ticks);  // 5 when out of range
 
-  void ShowTovBanner();
-  void ShowMorvaneBanner();
+  // Lets `paint` paint the screen model (a banner, for one), then brings the
+  // terminal up to date once, as after any other item.
+  void Show(const std::function<void(Screen&)>& paint);
 
-  // Brings the terminal up to date with the model. Cheap to call often: it
-  // draws at a sensible rate unless `force` is set.
-  void Refresh(bool force = false);
+  // Brings the terminal up to date with the model. Cheap to call often: with
+  // kWhenDue it draws at a sensible rate.
+  void Refresh(DrawTiming timing);
   // Completes the picture, resets the colours and ends the speaker's work
   // (the program ends). A terminal's bell is not waited for.
   void Finish();

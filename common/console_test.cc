@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/banners.h"
 #include "common/error.h"
 #include "common/speaker.h"
 #include "common/terminal.h"
@@ -15,10 +16,12 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// Logs the updates that draw now and the finish; counts every update.
 class LoggingDisplay : public Display {
  public:
-  explicit LoggingDisplay(Log& log) : log_(log) {}
+  LoggingDisplay(Log& log, int& updates) : log_(log), updates_(updates) {}
   void Update(Screen& screen, DrawTiming timing) override {
+    ++updates_;
     if (timing == DrawTiming::kNow) log_.push_back("draw now");
     screen.TakeChanges();
   }
@@ -27,6 +30,7 @@ class LoggingDisplay : public Display {
 
  private:
   Log& log_;
+  int& updates_;
 };
 
 class LoggingSpeaker : public Speaker {
@@ -43,10 +47,11 @@ class LoggingSpeaker : public Speaker {
 class ConsoleTest : public testing::Test {
  protected:
   std::unique_ptr<Console> MakeConsole() {
-    return std::make_unique<Console>(std::make_unique<LoggingDisplay>(log_),
+    return std::make_unique<Console>(std::make_unique<LoggingDisplay>(log_, updates_),
                                      std::make_unique<LoggingSpeaker>(log_));
   }
   Log log_;
+  int updates_ = 0;
 };
 
 TEST_F(ConsoleTest, SoundComesAfterThePictureIsDrawn) {
@@ -59,22 +64,30 @@ TEST_F(ConsoleTest, SoundComesAfterThePictureIsDrawn) {
 
 TEST_F(ConsoleTest, FinishDrawsThenEndsTheSpeakerAndIsNotRepeatedOnDestruction) {
   auto console = MakeConsole();
-  console->ShowTovBanner();
+  console->Show(PaintTovBanner);
   console->Finish();
   console.reset();
   EXPECT_EQ((Log{"finish display", "finish speaker"}), log_);
 }
 
 TEST_F(ConsoleTest, ConsoleDroppedWithoutFinishStillFinishes) {
-  MakeConsole()->ShowMorvaneBanner();
+  MakeConsole()->Show(PaintMorvaneBanner);
   EXPECT_EQ((Log{"finish display", "finish speaker"}), log_);
 }
 
-TEST_F(ConsoleTest, ShowsBannersOnItsScreen) {
+// A whole picture is one item: it is brought to the terminal once, when due.
+TEST_F(ConsoleTest, ShowsWhatThePainterPaintsWithOneUpdate) {
   auto console = MakeConsole();
-  console->ShowMorvaneBanner();
+  console->Show(PaintMorvaneBanner);
   EXPECT_EQ("MORVANE.EXE", console->screen().RowText(3).substr(33, 11));
   EXPECT_EQ(20, console->screen().cursor_row());
+  console->Show([](Screen& screen) {
+    screen.Locate(5, 2);
+    screen.Print("ab");
+  });
+  EXPECT_EQ("ab", console->screen().RowText(5).substr(1, 2));
+  EXPECT_EQ(2, updates_);
+  EXPECT_EQ(Log{}, log_);
 }
 
 }  // namespace

@@ -76,8 +76,11 @@ std::string ParentOf(const std::string& name) {
 // Raises the error number of the errno left by a failed call on `name`.
 [[noreturn]] void RaiseFromErrno(Operation where, const std::string& name) {
   int code = errno;
-  bool directory_missing = (code == ENOENT || code == ENOTDIR) && !IsDirectory(ParentOf(name));
-  Raise(ErrorFromSystem(code, where, directory_missing), where, name);
+  const bool directory_missing =
+      (code == ENOENT || code == ENOTDIR) && !IsDirectory(ParentOf(name));
+  const PathDirectory directory =
+      directory_missing ? PathDirectory::kMissing : PathDirectory::kExists;
+  Raise(ErrorFromSystem(code, where, directory), where, name);
 }
 
 int OpenFlags(Access access, Creation creation) {
@@ -237,8 +240,8 @@ bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::s
   return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
-ErrorNumber ErrorFromSystem(int system_code, Operation where, bool directory_missing) {
-  if (directory_missing) return ErrorNumber::kPathNotFound;
+ErrorNumber ErrorFromSystem(int system_code, Operation where, PathDirectory directory) {
+  if (directory == PathDirectory::kMissing) return ErrorNumber::kPathNotFound;
   for (const SystemRow& row : kSystemRows) {
     if (row.system_code != system_code) continue;
     if (where == Operation::kOpenInput && !row.kept_by_input_opening) break;

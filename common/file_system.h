@@ -88,8 +88,12 @@ bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::s
 // The real file system of the process (POSIX calls, paths as given).
 FileSystem& RealFileSystem();
 
+// Whether the directory a name lies in exists: a missing one is told apart
+// from a missing file.
+enum class PathDirectory { kExists, kMissing };
+
 // The only mapping of a system error code (errno value) to an error number.
-// `directory_missing` tells a missing directory in the path from a missing file.
-ErrorNumber ErrorFromSystem(int system_code, Operation where, bool directory_missing = false);
+ErrorNumber ErrorFromSystem(int system_code, Operation where,
+                            PathDirectory directory = PathDirectory::kExists);
 
 }  // namespace bbs

@@ -12,6 +12,10 @@ std::uint8_t ColourAttribute(int foreground, int background) {
   return static_cast<std::uint8_t>(blink | ((background % 8) << 4) | (foreground % 16));
 }
 
+std::uint8_t ColourAttribute(Colour foreground, Colour background) {
+  return ColourAttribute(static_cast<int>(foreground), static_cast<int>(background));
+}
+
 void ColumnSpan::Add(int column) {
   first = std::min(first, column);
   last = std::max(last, column);
@@ -45,7 +49,11 @@ void Screen::Locate(int row, int column) {
   MoveCursor(row, column);
 }
 
-void Screen::SetColours(int foreground, int background) {
+void Screen::SetColours(Colour foreground, Colour background) {
+  SetColourNumbers(static_cast<int>(foreground), static_cast<int>(background));
+}
+
+void Screen::SetColourNumbers(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
     Raise(ErrorNumber::kIllegalFunctionCall, Operation::kScreen);
   }

@@ -16,13 +16,37 @@ inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScrollingRows = 24;
 
+// The standard 16-colour palette, by its number. As a background only 0-7
+// show: a bright colour there shows as its number - 8.
+enum class Colour : std::uint8_t {
+  kBlack = 0,
+  kBlue = 1,
+  kGreen = 2,
+  kCyan = 3,
+  kRed = 4,
+  kMagenta = 5,
+  kBrown = 6,
+  kWhite = 7,
+  kGrey = 8,
+  kBrightBlue = 9,
+  kBrightGreen = 10,
+  kBrightCyan = 11,
+  kBrightRed = 12,
+  kBrightMagenta = 13,
+  kYellow = 14,
+  kBrightWhite = 15,
+};
+
 // Colour attribute byte: blink * 128 + background * 16 + foreground, with
 // foreground 0-15 and background 0-7.
 inline constexpr std::uint8_t kLightGreyOnBlack = 0x07;
 
-// Foreground 16-31 is foreground - 16 blinking; background 8-15 is taken as
-// background - 8. The arguments must be in range (SetColours checks).
+// The attribute of colour numbers: foreground 16-31 is foreground - 16
+// blinking; background 8-15 is taken as background - 8. The arguments must
+// be in range (SetColourNumbers checks).
 std::uint8_t ColourAttribute(int foreground, int background);
+// The attribute of two palette colours, steady.
+std::uint8_t ColourAttribute(Colour foreground, Colour background);
 
 // One character cell: a code page 437 byte and its colour attribute.
 struct Cell {
@@ -59,8 +83,11 @@ class Screen {
   void Clear();
   // Row 1-25, column 1-80; raises 5 otherwise and changes nothing.
   void Locate(int row, int column);
-  // Foreground 0-31, background 0-15; raises 5 otherwise.
-  void SetColours(int foreground, int background);
+  // The current colours for what is written from now on.
+  void SetColours(Colour foreground, Colour background);
+  // The same from colour numbers that come from outside: foreground 0-31
+  // (16-31 blinking), background 0-15; raises 5 otherwise and changes nothing.
+  void SetColourNumbers(int foreground, int background);
   // One item of the print rule: the fit check, then each byte in turn.
   void Print(std::string_view text);
   // The number-rendering text, trailing blank included, as one item.

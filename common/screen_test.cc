@@ -96,13 +96,13 @@ TEST(ScreenTest, ByteAfterTheEndOfRowGoesToTheNextRow) {
 
 TEST(ScreenTest, LineEndOnRow24ScrollsRowsOneTo24AndKeepsRow25) {
   Screen screen = ScreenFullOfLetters();
-  screen.SetColours(14, 1);
+  screen.SetColours(Colour::kYellow, Colour::kBlue);
   screen.Locate(24, 10);
   screen.EndLine();
   EXPECT_EQ(std::string(80, 'B'), screen.RowText(1));
   EXPECT_EQ(std::string(80, 'X'), screen.RowText(23));
   EXPECT_EQ(Blanks(80), screen.RowText(24));
-  EXPECT_EQ(ColourAttribute(14, 1), screen.At(24, 1).attribute);
+  EXPECT_EQ(ColourAttribute(Colour::kYellow, Colour::kBlue), screen.At(24, 1).attribute);
   EXPECT_EQ(std::string(80, 'Y'), screen.RowText(25));
   EXPECT_EQ(24, screen.cursor_row());
   EXPECT_EQ(1, screen.cursor_column());
@@ -141,13 +141,14 @@ TEST_P(ColumnTabTest, LandsInItsColumn) {
   Screen screen;
   screen.Locate(5, 1);
   screen.Print(std::string(c.from_column - 1, 'x'));
-  screen.SetColours(9, 0);
+  screen.SetColours(Colour::kBrightBlue, Colour::kBlack);
   screen.ColumnTab(c.to_column);
   EXPECT_EQ(c.row_after, screen.cursor_row());
   EXPECT_EQ(c.column_after, screen.cursor_column());
   // The blanks written take the current colours.
   if (c.column_after > 1) {
-    EXPECT_EQ(ColourAttribute(9, 0), screen.At(c.row_after, c.column_after - 1).attribute);
+    EXPECT_EQ(ColourAttribute(Colour::kBrightBlue, Colour::kBlack),
+              screen.At(c.row_after, c.column_after - 1).attribute);
   }
 }
 
@@ -173,21 +174,31 @@ TEST(ScreenTest, ColumnTabToTheCurrentColumnWritesNothing) {
 
 TEST(ScreenTest, ClearBlanksEveryRowInTheCurrentColours) {
   Screen screen = ScreenFullOfLetters();
-  screen.SetColours(15, 4);
+  screen.SetColours(Colour::kBrightWhite, Colour::kRed);
   screen.Clear();
   for (int row = 1; row <= kScreenRows; ++row) {
     EXPECT_EQ(Blanks(80), screen.RowText(row));
-    EXPECT_EQ(ColourAttribute(15, 4), screen.At(row, 80).attribute);
+    EXPECT_EQ(ColourAttribute(Colour::kBrightWhite, Colour::kRed), screen.At(row, 80).attribute);
   }
   EXPECT_EQ(1, screen.cursor_row());
   EXPECT_EQ(1, screen.cursor_column());
-  EXPECT_EQ(ColourAttribute(15, 4), screen.attribute());
+  EXPECT_EQ(ColourAttribute(Colour::kBrightWhite, Colour::kRed), screen.attribute());
 }
 
 TEST(ScreenTest, ColourAttributeFoldsBlinkAndHighBackgrounds) {
   EXPECT_EQ(0x4F, ColourAttribute(15, 4));
   EXPECT_EQ(0x4F, ColourAttribute(15, 12));
   EXPECT_EQ(0x89, ColourAttribute(25, 0));
+  EXPECT_EQ(0x4F, ColourAttribute(Colour::kBrightWhite, Colour::kRed));
+  EXPECT_EQ(0x4F, ColourAttribute(Colour::kBrightWhite, Colour::kBrightRed));
+}
+
+TEST(ScreenTest, ColourNumbersInRangeSetTheirAttribute) {
+  Screen screen;
+  screen.SetColourNumbers(28, 9);  // blinking bright red on blue
+  EXPECT_EQ(0x9C, screen.attribute());
+  screen.SetColourNumbers(0, 7);
+  EXPECT_EQ(0x70, screen.attribute());
 }
 
 TEST(ScreenTest, NumberIsOneItemWithItsTrailingBlank) {
@@ -204,16 +215,16 @@ TEST(ScreenTest, NumberIsOneItemWithItsTrailingBlank) {
 TEST(ScreenTest, OutOfRangeArgumentsRaiseIllegalFunctionCallAndChangeNothing) {
   Screen screen;
   screen.Locate(7, 9);
-  screen.SetColours(10, 0);
+  screen.SetColours(Colour::kBrightGreen, Colour::kBlack);
   for (auto [row, column] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
     ExpectIllegalFunctionCall([&] { screen.Locate(row, column); });
   }
   for (auto [foreground, background] : {std::pair{-1, 0}, {32, 0}, {7, -1}, {7, 16}}) {
-    ExpectIllegalFunctionCall([&] { screen.SetColours(foreground, background); });
+    ExpectIllegalFunctionCall([&] { screen.SetColourNumbers(foreground, background); });
   }
   EXPECT_EQ(7, screen.cursor_row());
   EXPECT_EQ(9, screen.cursor_column());
-  EXPECT_EQ(ColourAttribute(10, 0), screen.attribute());
+  EXPECT_EQ(ColourAttribute(Colour::kBrightGreen, Colour::kBlack), screen.attribute());
 }
 
 TEST(ScreenTest, RecordsOnlyCellsThatChanged) {

@@ -33,9 +33,9 @@ TEST(ChangeBytesTest, DrawsChangedCellsThenResetsAndPlacesTheCursor) {
 TEST(ChangeBytesTest, SwitchesColoursOnlyWhereTheyChange) {
   Screen screen = DrawnScreen();
   screen.Locate(1, 1);
-  screen.SetColours(9, 0);
+  screen.SetColours(Colour::kBrightBlue, Colour::kBlack);
   screen.Print("ab");
-  screen.SetColours(15, 4);
+  screen.SetColours(Colour::kBrightWhite, Colour::kRed);
   screen.Print("c");
   screen.Locate(3, 80);
   screen.Print("d");  // the cursor shows in column 80 at the end of the row
@@ -54,7 +54,7 @@ TEST(ChangeBytesTest, CursorMoveAloneOnlyPlacesTheCursorAndNoChangeGivesNothing)
 
 TEST(ChangeBytesTest, NoColourSequencesWithoutColours) {
   Screen screen = DrawnScreen();
-  screen.SetColours(15, 4);
+  screen.SetColours(Colour::kBrightWhite, Colour::kRed);
   screen.Locate(2, 3);
   screen.Print("Hi");
   EXPECT_EQ("\x1b[2;3HHi\x1b[2;5H", Draw(screen, {}, ColourMode::kNoColours));

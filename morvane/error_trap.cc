@@ -16,10 +16,10 @@ constexpr std::string_view kProgramName = "MORVANE";
 void ShowWarning(Console& console) {
   console.Beep();
   console.Locate(20, 22);
-  console.SetColours(15, 4);
+  console.SetColours(Colour::kBrightWhite, Colour::kRed);
   console.Print(" Error Encountered - See MORVANE.LOG ");
   console.EndLine();
-  console.SetColours(7, 0);
+  console.SetColours(Colour::kWhite, Colour::kBlack);
 }
 
 void AppendErrorEntry(Files& files, const std::string& entry_text) {

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "common/banners.h"
 #include "common/clock.h"
 #include "common/command_run.h"
 #include "common/console.h"
@@ -74,7 +75,7 @@ class CityUpdate {
 
 ExitStatus CityUpdate::Run() {
   try {
-    platform_.console.ShowMorvaneBanner();
+    platform_.console.Show(PaintMorvaneBanner);
 
     stage_ = RunStage::kParameter;
     ReadParameterFile();

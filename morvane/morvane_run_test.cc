@@ -154,12 +154,12 @@ TEST_F(MorvaneRunTest, WarningFillsRowTwentyFromColumnTwentyTwo) {
 
   const Screen& screen = t_.console.screen();
   EXPECT_EQ(" Error Encountered - See MORVANE.LOG ", screen.RowText(20).substr(21, 37));
-  EXPECT_EQ(ColourAttribute(15, 4), screen.At(20, 22).attribute);
-  EXPECT_EQ(ColourAttribute(15, 4), screen.At(20, 58).attribute);
-  EXPECT_EQ(ColourAttribute(7, 0), screen.At(20, 59).attribute);
+  EXPECT_EQ(ColourAttribute(Colour::kBrightWhite, Colour::kRed), screen.At(20, 22).attribute);
+  EXPECT_EQ(ColourAttribute(Colour::kBrightWhite, Colour::kRed), screen.At(20, 58).attribute);
+  EXPECT_EQ(ColourAttribute(Colour::kWhite, Colour::kBlack), screen.At(20, 59).attribute);
   EXPECT_EQ(21, screen.cursor_row());
   EXPECT_EQ(1, screen.cursor_column());
-  EXPECT_EQ(ColourAttribute(7, 0), screen.attribute());
+  EXPECT_EQ(ColourAttribute(Colour::kWhite, Colour::kBlack), screen.attribute());
 }
 
 // Failures that reach the trap, the status they end with and what the log

@@ -9,14 +9,14 @@ namespace bbs::tov {
 
 void ShowWeekdayRefusal(Console& console) {
   console.Locate(15, 18);
-  console.SetColours(15, 4);
+  console.SetColours(Colour::kBrightWhite, Colour::kRed);
   console.Print(" Today is not the Day of the Week specified ");
   console.EndLine();
 }
 
 void ShowEmptyUserFile(Console& console, std::string_view user_file) {
   console.Locate(15, 10);
-  console.SetColours(15, 4);
+  console.SetColours(Colour::kBrightWhite, Colour::kRed);
   console.Print(" Input file ");
   console.Print(user_file);
   console.Print(" was missing and was ");
@@ -26,25 +26,25 @@ void ShowEmptyUserFile(Console& console, std::string_view user_file) {
 
 void ShowReadingLines(Console& console, float record_count) {
   console.Locate(14, 28);
-  console.SetColours(0, 7);
+  console.SetColours(Colour::kBlack, Colour::kWhite);
   console.Print(" Reading ");
   console.PrintNumber(record_count);
   console.Print(" Records ");
   console.EndLine();
   console.Locate(17, 26);
-  console.SetColours(15, 6);
+  console.SetColours(Colour::kBrightWhite, Colour::kBrown);
   console.Print(" Active Users Found:     ");
   console.EndLine();
 }
 
 void ShowSorting(Console& console, float active_users) {
   console.Locate(15, 27);
-  console.SetColours(0, 2);
+  console.SetColours(Colour::kBlack, Colour::kGreen);
   console.Print(" Sorting");
   console.PrintNumber(active_users);
   console.Print("Active Users ");
   console.EndLine();
-  console.SetColours(7, 0);
+  console.SetColours(Colour::kWhite, Colour::kBlack);
 }
 
 int CreatingColumn(std::size_t bulletin_name_length) {
@@ -53,23 +53,23 @@ int CreatingColumn(std::size_t bulletin_name_length) {
 
 void ShowCreating(Console& console, std::string_view bulletin_file) {
   console.Locate(15, CreatingColumn(bulletin_file.size()));
-  console.SetColours(15, 1);
+  console.SetColours(Colour::kBrightWhite, Colour::kBlue);
   console.Print(" Creating ");
-  console.SetColours(12, 1);
+  console.SetColours(Colour::kBrightRed, Colour::kBlue);
   console.Print(bulletin_file);
   console.Print(" ");
   console.EndLine();
-  console.SetColours(7, 0);
+  console.SetColours(Colour::kWhite, Colour::kBlack);
 }
 
 void ShowErrorNumber(Console& console, ErrorNumber number) {
-  console.SetColours(15, 4);
+  console.SetColours(Colour::kBrightWhite, Colour::kRed);
   console.Locate(15, 25);
   console.Print(" Error Number");
   console.PrintNumber(static_cast<std::int16_t>(AsInt(number)));
   console.Print("encountered ");
   console.EndLine();
-  console.SetColours(7, 0);
+  console.SetColours(Colour::kWhite, Colour::kBlack);
 }
 
 }  // namespace bbs::tov

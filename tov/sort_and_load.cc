@@ -40,10 +40,10 @@ bool IsListed(std::string_view name) {
   return !name.empty() && static_cast<unsigned char>(name.front()) >= 'A';
 }
 
-UserList LoadSortedWorkFile(Files& files, bool active_users_found) {
+UserList LoadSortedWorkFile(Files& files, ActiveUsers scan_found) {
   UserList list;
   files.OpenInput(kSortedWorkFileName, kSortedWorkFileNumber);
-  if (!active_users_found && files.AtEnd(kSortedWorkFileNumber)) {
+  if (scan_found == ActiveUsers::kNoneFound && files.AtEnd(kSortedWorkFileNumber)) {
     files.CloseAll();
     return list;
   }

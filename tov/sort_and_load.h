@@ -60,11 +60,14 @@ void SortWorkFile(CommandInterpreter& interpreter);
 // has code 65 ("A") or above. One-word names (", WORD") are dropped.
 bool IsListed(std::string_view name);
 
+// What the scan found before the sort.
+enum class ActiveUsers { kFound, kNoneFound };
+
 // Reads the sorted work file, name and city field by field, keeping the
 // listed entries; closes all files. Raises 53 when it is missing, 6 for an
 // entry beyond position 32,767, and 62 when it is empty while the scan found
 // active users (a sort that failed). When it found none, the empty file is
 // the expected one and gives an empty list.
-UserList LoadSortedWorkFile(Files& files, bool active_users_found = true);
+UserList LoadSortedWorkFile(Files& files, ActiveUsers scan_found);
 
 }  // namespace bbs::tov

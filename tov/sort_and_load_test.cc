@@ -33,7 +33,7 @@ class LoadTest : public ::testing::Test {
   UserList Load(const std::string& bytes) {
     file_system_.Put("tmpuser2", bytes);
     Files files(file_system_);
-    return LoadSortedWorkFile(files);
+    return LoadSortedWorkFile(files, ActiveUsers::kFound);
   }
 
   FakeFileSystem file_system_;
@@ -63,19 +63,20 @@ TEST_F(LoadTest, EmptySortedFileIsAnEmptyListWhenNoActiveUserWasFound) {
   for (const std::string bytes : {"", "\x1a", "\x1a\"X\",\"Y\"\r\n"}) {
     file_system_.Put("tmpuser2", bytes);
     Files files(file_system_);
-    EXPECT_TRUE(LoadSortedWorkFile(files, false).empty()) << bytes.size() << " bytes";
+    EXPECT_TRUE(LoadSortedWorkFile(files, ActiveUsers::kNoneFound).empty())
+        << bytes.size() << " bytes";
     files.OpenInput("tmpuser2", kSortedWorkFileNumber);  // the number was closed
   }
   // Lines that are there are read as ever.
   file_system_.Put("tmpuser2", "\"ADAMS, CAROL\",\"ALDERGROVE, KS\"\r\n");
   Files files(file_system_);
-  EXPECT_EQ(1u, LoadSortedWorkFile(files, false).size());
+  EXPECT_EQ(1u, LoadSortedWorkFile(files, ActiveUsers::kNoneFound).size());
 }
 
 TEST_F(LoadTest, MissingSortedFileIsNotFound) {
-  for (bool active_users_found : {true, false}) {
+  for (ActiveUsers scan_found : {ActiveUsers::kFound, ActiveUsers::kNoneFound}) {
     Files files(file_system_);
-    EXPECT_RAISES(ErrorNumber::kFileNotFound, LoadSortedWorkFile(files, active_users_found));
+    EXPECT_RAISES(ErrorNumber::kFileNotFound, LoadSortedWorkFile(files, scan_found));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "common/banners.h"
 #include "common/clock.h"
 #include "common/console.h"
 #include "common/fatal_report.h"
@@ -16,6 +17,7 @@
 #include "tov/file_roles.h"
 #include "tov/parameters.h"
 #include "tov/progress_messages.h"
+#include "tov/scan_screen.h"
 #include "tov/tov_log.h"
 #include "tov/sort_and_load.h"
 #include "tov/user_scan.h"
@@ -84,7 +86,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   Console& console = platform.console;
   Clock& clock = platform.clock;
 
-  console.ShowTovBanner();
+  console.Show(PaintTovBanner);
 
   // Parameters.
   OpenParameterFileWithRecovery(files);
@@ -97,7 +99,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
     if (static_cast<double>(values.weekday.number) != NumericValue(command_line)) {
       ShowWeekdayRefusal(console);
       WriteLogEntry(files, clock, LogKind::kWeekdayRefused, FactsOf(values));
-      console.SetColours(7, 0);
+      console.SetColours(Colour::kWhite, Colour::kBlack);
       return;
     }
   }
@@ -112,7 +114,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   if (user_file_length == 0) {
     ShowEmptyUserFile(console, parameters.user_file);
     WriteLogEntry(files, clock, LogKind::kEmptyUserFile, FactsOf(values));
-    console.SetColours(7, 0);
+    console.SetColours(Colour::kWhite, Colour::kBlack);
     return;
   }
   values.record_count = ToSingle(user_file_length / double{user_record::kLength});
@@ -121,14 +123,15 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
 
   // Scan.
   ShowReadingLines(console, values.record_count);
-  console.Refresh();
-  values.counts = ScanUsers(files, console, parameters.levels, values.record_count);
+  console.Refresh(DrawTiming::kWhenDue);
+  ScanScreen scan_screen(console);
+  values.counts = ScanUsers(files, scan_screen, parameters.levels, values.record_count);
   files.CloseAll();
 
   // Sort.
-  console.ShowTovBanner();
+  console.Show(PaintTovBanner);
   ShowSorting(console, values.counts.active_users);
-  console.Refresh(true);
+  console.Refresh(DrawTiming::kNow);
   // The sorted work file an earlier run left goes first: a sort that writes
   // nothing must not pass that file off as its own.
   RemoveWorkFile(platform.file_system, kSortedWorkFileName);
@@ -136,11 +139,12 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
 
   // Create: the log entry comes first, so it is there even when the
   // bulletin fails.
-  console.ShowTovBanner();
+  console.Show(PaintTovBanner);
   ShowCreating(console, parameters.bulletin_file);
   WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
 
-  const UserList list = LoadSortedWorkFile(files, values.counts.active_users > 0);
+  const UserList list = LoadSortedWorkFile(
+      files, values.counts.active_users > 0 ? ActiveUsers::kFound : ActiveUsers::kNoneFound);
   // Again at the opening: by now every one of those files exists, so one
   // that came into being during the run (through a link that led nowhere
   // before, or a path spelled otherwise) is told by what it is.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/console.h"
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/text.h"
@@ -19,57 +18,8 @@ int FirstByte(std::string_view text) {
   return text.empty() ? 0 : static_cast<unsigned char>(text.front());
 }
 
-void ShowSysopCount(Console& console, float sysop_records) {
-  console.SetColours(4, 0);
-  console.Locate(19, 26);
-  console.PrintNumber(sysop_records);
-  console.Print("SYSOP Record(s) Ignored");
-  console.EndLine();
-  console.SetColours(7, 0);
-  console.Tone(1500, 2);
-}
-
-void ShowActiveCount(Console& console, float active_users) {
-  console.SetColours(15, 6);
-  console.Locate(17, 48);
-  console.PrintCounter(active_users);
-  console.Print(" ");
-  console.EndLine();
-  console.SetColours(7, 0);
-  console.Refresh();
-}
-
-// The live count of active users. On a terminal every count is painted (the
-// display draws at its own pace). Without one nobody sees the screen while the
-// scan runs, so only the latest count is painted: before anything else is
-// shown, when the scan ends and when a failure ends it. Counts only grow, so
-// each paints over all of the one before: the screen is then exactly as if
-// every count had been painted.
-class LiveCount {
- public:
-  explicit LiveCount(Console& console)
-      : console_(console), every_count_(console.ShowsOnTerminal()) {}
-
-  void Count(float active_users) {
-    unpainted_ = active_users;
-    if (every_count_) Paint();
-  }
-
-  // Paints the count not painted yet, if there is one.
-  void Paint() {
-    if (unpainted_ == 0) return;
-    ShowActiveCount(console_, unpainted_);
-    unpainted_ = 0;
-  }
-
- private:
-  Console& console_;
-  bool every_count_;
-  float unpainted_ = 0;  // 0: none (counts start at 1)
-};
-
-ScanCounts ScanRecords(Files& files, Console& console, const SecurityLevels& levels,
-                       float record_count, LiveCount& live_count) {
+ScanCounts ScanRecords(Files& files, ScanObserver& observer, const SecurityLevels& levels,
+                       float record_count) {
   ScanCounts counts;
   std::string listed_name;  // reused for every record: no allocation per record
   std::string city;
@@ -86,8 +36,7 @@ ScanCounts ScanRecords(Files& files, Console& console, const SecurityLevels& lev
         break;
       case RecordClass::kSysop:
         counts.sysop_records += 1;
-        live_count.Paint();
-        ShowSysopCount(console, counts.sysop_records);
+        observer.SysopRecordSeen(counts.sysop_records);
         break;
       case RecordClass::kActiveUser:
         ReorderName(name_field, listed_name);
@@ -96,7 +45,7 @@ ScanCounts ScanRecords(Files& files, Console& console, const SecurityLevels& lev
         MakeWorkFileSafe(city);
         files.WriteQuoted(kWorkFileNumber, {listed_name, city});
         counts.active_users += 1;
-        live_count.Count(counts.active_users);
+        observer.ActiveUserCounted(counts.active_users);
         break;
       case RecordClass::kNone:
         break;
@@ -153,15 +102,14 @@ void MakeWorkFileSafe(std::string& text) {
   }
 }
 
-ScanCounts ScanUsers(Files& files, Console& console, const SecurityLevels& levels,
+ScanCounts ScanUsers(Files& files, ScanObserver& observer, const SecurityLevels& levels,
                      float record_count) {
-  LiveCount live_count(console);
   try {
-    ScanCounts counts = ScanRecords(files, console, levels, record_count, live_count);
-    live_count.Paint();
+    ScanCounts counts = ScanRecords(files, observer, levels, record_count);
+    observer.ScanEnded();
     return counts;
   } catch (...) {
-    live_count.Paint();  // the error trap shows its message on the screen as it is
+    observer.ScanEnded();  // what the scan got to is shown before the failure goes on
     throw;
   }
 }

@@ -2,6 +2,7 @@
 // low-security record, a SYSOP record, an active user or none of these. Each
 // active user becomes one line of the work file tmpuser, written by the
 // quoted-writing rule: the listed name (surname first) and the city field.
+// The scan shows nothing itself: it tells an observer what to show.
 //
 // It takes the name, security and city fields of the user record
 // (common/user_record.h); a short last record brings zero bytes for the rest.
@@ -11,7 +12,6 @@
 #include <string_view>
 
 namespace bbs {
-class Console;
 class Files;
 }  // namespace bbs
 
@@ -56,11 +56,24 @@ std::string ListedName(std::string_view name_field);
 // becomes an apostrophe; CR, LF and the end-of-file mark (26) become blanks.
 void MakeWorkFileSafe(std::string& text);
 
+// What the scan tells while it runs, in record order.
+class ScanObserver {
+ public:
+  virtual ~ScanObserver() = default;
+  // One more active user is in the work file: the count so far (1, 2, ...).
+  virtual void ActiveUserCounted(float active_users) = 0;
+  // One more SYSOP record was passed over: the count so far (1, 2, ...).
+  virtual void SysopRecordSeen(float sysop_records) = 0;
+  // The scan ended: after its last record, or at a failure, before the
+  // failure goes on.
+  virtual void ScanEnded() = 0;
+};
+
 // Scans records 1, 2, ... of the user file (open as kUserFileNumber) and
-// writes the work file (open as kWorkFileNumber), keeping the live count and
-// the SYSOP message on the console. Ends after the record whose number
-// reaches the record count, or after a record read that was not whole.
-ScanCounts ScanUsers(Files& files, Console& console, const SecurityLevels& levels,
+// writes the work file (open as kWorkFileNumber), telling `observer` each
+// count as it grows and the end. Ends after the record whose number reaches
+// the record count, or after a record read that was not whole.
+ScanCounts ScanUsers(Files& files, ScanObserver& observer, const SecurityLevels& levels,
                      float record_count);
 
 }  // namespace bbs::tov

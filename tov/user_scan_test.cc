@@ -4,15 +4,11 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "common/console.h"
 #include "common/files.h"
-#include "common/screen.h"
-#include "common/speaker.h"
-#include "common/terminal.h"
 #include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
 
@@ -54,7 +50,10 @@ TEST(ClassifyTest, TakesTheFirstRuleThatFits) {
   EXPECT_EQ(RecordClass::kSysop, Classify(10, NameField("ANN SMITH"), levels));
   EXPECT_EQ(RecordClass::kSysop, Classify(10, NameField("1ST"), levels));
   EXPECT_EQ(RecordClass::kActiveUser, Classify(20, NameField("ann smith"), levels));
-  EXPECT_EQ(RecordClass::kActiveUser, Classify(20, NameField("\x8E" "DE"), levels));
+  EXPECT_EQ(RecordClass::kActiveUser, Classify(20,
+                                               NameField("\x8E"
+                                                         "DE"),
+                                               levels));
   EXPECT_EQ(RecordClass::kNone, Classify(20, NameField("1ST USER"), levels));
   EXPECT_EQ(RecordClass::kNone, Classify(20, NameField(" ANN"), levels));
   EXPECT_EQ(RecordClass::kNone, Classify(20, NameField("@ANN"), levels));
@@ -74,23 +73,18 @@ TEST(CountsAsLowSecurityTest, NeedsWholeRecordLetterNameAndLevelAboveMinus32000)
     bool counted;
   };
   const Case cases[] = {
-      {1, 3, "ANN", 1, true},
-      {2, 3, "ANN", -31999, true},
-      {3, 3, "ANN", 1, true},  // the last record of a whole count
-      {2, 2.34375f, "ANN", 1, true},  // the last whole record before a short one
+      {1, 3, "ANN", 1, true},         {2, 3, "ANN", -31999, true},
+      {3, 3, "ANN", 1, true},          // the last record of a whole count
+      {2, 2.34375f, "ANN", 1, true},   // the last whole record before a short one
       {3, 2.34375f, "ANN", 1, false},  // the short record
-      {1, 3, "ANN", -32000, false},
-      {1, 3, "ANN", -32768, false},
-      {1, 3, "@ANN", 1, false},
-      {1, 3, " ANN", 1, false},
-      {1, 3, "1ANN", 1, false},
-      {1, 3, "ann", 1, true},
-      {1, 3, "\x80", 1, true},
-      {1, 3, std::string(1, '\0'), 1, false},
+      {1, 3, "ANN", -32000, false},   {1, 3, "ANN", -32768, false},
+      {1, 3, "@ANN", 1, false},       {1, 3, " ANN", 1, false},
+      {1, 3, "1ANN", 1, false},       {1, 3, "ann", 1, true},
+      {1, 3, "\x80", 1, true},        {1, 3, std::string(1, '\0'), 1, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.counted, CountsAsLowSecurity(c.record_number, c.record_count,
-                                             NameField(c.name), c.security))
+    EXPECT_EQ(c.counted,
+              CountsAsLowSecurity(c.record_number, c.record_count, NameField(c.name), c.security))
         << c.record_number << " of " << c.record_count << " " << c.name << " " << c.security;
   }
 }
@@ -107,14 +101,21 @@ TEST(MakeWorkFileSafeTest, KeepsEveryOtherByte) {
   EXPECT_EQ(std::string("\0\t,'\x8E\xFF", 6), text);
 }
 
-// ---- The scan and its live count ----
+// ---- The scan and what it tells ----
 
-// A display that claims a terminal, so the scan paints every count.
-class ClaimsTerminalDisplay : public Display {
+// Writes down what the scan tells, one word and count an event.
+class RecordingObserver : public ScanObserver {
  public:
-  void Update(Screen& screen, DrawTiming) override { screen.TakeChanges(); }
-  void Finish(Screen&) override {}
-  bool IsTerminal() const override { return true; }
+  void ActiveUserCounted(float active_users) override { Add("active", active_users); }
+  void SysopRecordSeen(float sysop_records) override { Add("sysop", sysop_records); }
+  void ScanEnded() override { events.push_back("ended"); }
+
+  std::vector<std::string> events;
+
+ private:
+  void Add(const char* what, float count) {
+    events.push_back(what + (" " + std::to_string(static_cast<int>(count))));
+  }
 };
 
 std::string UserRecord(const std::string& name, std::int16_t security) {
@@ -125,18 +126,21 @@ std::string UserRecord(const std::string& name, std::int16_t security) {
   return record;
 }
 
-// One scan of `users` with the levels 5 and 10; `fail_work_file` makes the
-// first write of the work file fail with a full disk.
+enum class WorkFile { kWritable, kFull };
+
+// One scan of `users` with the levels 5 and 10; with WorkFile::kFull the
+// first write of the work file fails with a full disk.
 struct ScanRun {
-  ScanRun(std::unique_ptr<Display> display, const std::string& users, bool fail_work_file)
-      : console(std::move(display), std::make_unique<SilentSpeaker>()) {
+  ScanRun(const std::string& users, WorkFile work_file) {
     fs.Put("USERS", users);
     files.OpenRandom("USERS", kUserFileNumber);
     files.OpenOutput(std::string(kWorkFileName), kWorkFileNumber);
-    if (fail_work_file) fs.FailNext(std::string(kWorkFileName), Operation::kWrite, ENOSPC);
+    if (work_file == WorkFile::kFull) {
+      fs.FailNext(std::string(kWorkFileName), Operation::kWrite, ENOSPC);
+    }
     const float record_count = static_cast<float>(users.size()) / 128;
     try {
-      counts = ScanUsers(files, console, {5, 10}, record_count);
+      counts = ScanUsers(files, observer, {5, 10}, record_count);
     } catch (const Failure& failure) {
       raised = failure.number();
     }
@@ -144,7 +148,7 @@ struct ScanRun {
 
   FakeFileSystem fs;
   Files files{fs};
-  Console console;
+  RecordingObserver observer;
   ScanCounts counts;
   std::optional<ErrorNumber> raised;
 };
@@ -167,48 +171,40 @@ TEST(ScanUsersTest, CountsTheLowSecurityRecordThatIsLast) {
       {"a short one only", active + low.substr(0, 100), 0},
   };
   for (const Case& c : cases) {
-    ScanRun run(std::make_unique<NullDisplay>(), c.users, false);
+    ScanRun run(c.users, WorkFile::kWritable);
     EXPECT_EQ(std::nullopt, run.raised) << c.what;
     EXPECT_EQ(c.low_security_records, run.counts.low_security_records) << c.what;
   }
 }
 
-void ExpectSameScreen(const Screen& expected, const Screen& actual) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      EXPECT_EQ(expected.At(row, column), actual.At(row, column)) << row << ", " << column;
-    }
-  }
-  EXPECT_EQ(expected.cursor_row(), actual.cursor_row());
-  EXPECT_EQ(expected.cursor_column(), actual.cursor_column());
-  EXPECT_EQ(expected.attribute(), actual.attribute());
+TEST(ScanUsersTest, TellsEachCountAsItGrowsInRecordOrderThenTheEnd) {
+  const std::string users = UserRecord("ANN SMITH", 20) + UserRecord("THE SYSOP", 10) +
+                            UserRecord("BOB LOWE", 1) + UserRecord("1ST USER", 20) +
+                            UserRecord("CAROL ADAMS", 5) + UserRecord("SECOND SYSOP", 10) +
+                            UserRecord("DAN SHORT", 20).substr(0, 60);  // a short last record
+  ScanRun run(users, WorkFile::kWritable);
+  EXPECT_EQ(std::nullopt, run.raised);
+  EXPECT_EQ(
+      (std::vector<std::string>{"active 1", "sysop 1", "active 2", "sysop 2", "active 3", "ended"}),
+      run.observer.events);
+  EXPECT_EQ(3, run.counts.active_users);
+  EXPECT_EQ(2, run.counts.sysop_records);
 }
 
-// Without a terminal only the last count is painted, before a SYSOP line,
-// at the end and at a failure; the screen is the one painting every count
-// gives.
-TEST(ScanUsersTest, ScreenWithoutTerminalIsTheOneEveryCountPaints) {
-  // Active users, with one SYSOP record at `sysop`.
-  const auto users_with_sysop = [](int count, int sysop) {
-    std::string users;
-    for (int i = 0; i < count; ++i) {
-      users += i == sysop ? UserRecord("THE SYSOP", 10) : UserRecord("ANN SMITH", 5);
-    }
-    return users;
-  };
-  const std::string few = users_with_sysop(14, 4);
-  const std::string many = users_with_sysop(1200, 700);  // fills the work file's buffer
-  for (bool fail : {false, true}) {
-    SCOPED_TRACE(fail ? "failing work file" : "whole scan");
-    const std::string& users = fail ? many : few;
-    ScanRun every(std::make_unique<ClaimsTerminalDisplay>(), users, fail);
-    ScanRun last(std::make_unique<NullDisplay>(), users, fail);
-    EXPECT_EQ(fail ? std::optional(ErrorNumber::kDiskFull) : std::nullopt, last.raised);
-    ExpectSameScreen(every.console.screen(), last.console.screen());
-    if (!fail) {
-      EXPECT_EQ("  13 ", last.console.screen().RowText(17).substr(47, 5));
-    }
+// A failure ends the scan: the end is told once, after the last count that
+// was reached, and the failure goes on.
+TEST(ScanUsersTest, FailureIsToldAsTheEndBeforeItGoesOn) {
+  std::string users;
+  for (int i = 0; i < 1200; ++i) users += UserRecord("ANN SMITH", 5);  // fills the buffer
+  ScanRun run(users, WorkFile::kFull);
+  EXPECT_EQ(ErrorNumber::kDiskFull, run.raised);
+  const std::vector<std::string>& events = run.observer.events;
+  ASSERT_LT(1u, events.size());
+  EXPECT_EQ("ended", events.back());
+  for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+    EXPECT_EQ("active " + std::to_string(i + 1), events[i]);
   }
+  EXPECT_GT(1200u, events.size());
 }
 
 }  // namespace

@@ -164,7 +164,9 @@ int FakeFileSystem::Syncs(const std::string& name) const {
 std::unique_ptr<SystemFile> FakeFileSystem::Open(const std::string& name, Access access,
                                                  Creation creation, Operation where) {
   FireArmed(name, where);
-  if (DirectoryMissing(name)) Raise(ErrorFromSystem(ENOENT, where, true), where, name);
+  if (DirectoryMissing(name)) {
+    Raise(ErrorFromSystem(ENOENT, where, PathDirectory::kMissing), where, name);
+  }
   if (directories_.contains(name)) Raise(ErrorFromSystem(EISDIR, where), where, name);
   auto found = files_.find(name);
   if (found != files_.end() && creation == Creation::kCreateNew) {
@@ -185,7 +187,8 @@ std::unique_ptr<SystemFile> FakeFileSystem::Open(const std::string& name, Access
 void FakeFileSystem::Remove(const std::string& name) {
   FireArmed(name, Operation::kRemove);
   if (DirectoryMissing(name)) {
-    Raise(ErrorFromSystem(ENOENT, Operation::kRemove, true), Operation::kRemove, name);
+    const Operation where = Operation::kRemove;
+    Raise(ErrorFromSystem(ENOENT, where, PathDirectory::kMissing), where, name);
   }
   if (directories_.contains(name)) {
     Raise(ErrorFromSystem(EISDIR, Operation::kRemove), Operation::kRemove, name);

@@ -1,0 +1,40 @@
+// The user scan on the console: the live count of active users after the
+// " Active Users Found:" line, and the SYSOP message.
+//
+// On a terminal every count is painted (the display draws at its own pace).
+// Without one nobody sees the screen while the scan runs, so only the latest
+// count is painted: before a SYSOP message and when the scan ends, whole or by
+// a failure. Counts only grow, so each paints over all of the one before: the
+// screen is then exactly as if every count had been painted.
+#pragma once
+
+#include "tov/user_scan.h"
+
+namespace bbs {
+class Console;
+}  // namespace bbs
+
+namespace bbs::tov {
+
+class ScanScreen : public ScanObserver {
+ public:
+  explicit ScanScreen(Console& console);
+
+  // Row 17, column 48, bright white on brown: the counter text and a blank;
+  // then white on black.
+  void ActiveUserCounted(float active_users) override;
+  // Row 19, column 26, red on black: " N SYSOP Record(s) Ignored"; then white
+  // on black and a tone of 1500 Hz for 2 ticks.
+  void SysopRecordSeen(float sysop_records) override;
+  void ScanEnded() override;
+
+ private:
+  // Paints the count not painted yet, if there is one.
+  void PaintCount();
+
+  Console& console_;
+  const bool every_count_;  // the console reaches a terminal
+  float unpainted_ = 0;     // 0: none (counts start at 1)
+};
+
+}  // namespace bbs::tov

@@ -8,8 +8,10 @@
 // and removes the work files. The files it leaves are byte for byte those of
 // tov on the benchmark boards, which is what bench/run checks.
 //
-// Files are read by mapping them, and written through one 64 KiB buffer
-// (the bulletin, which is written whole, from memory).
+// It reads its inputs (the user file and both work files) by mapping them,
+// writes the work files through one reused 64 KiB buffer and the bulletin in
+// one piece from memory, and reuses its memory where it can: a first touch of
+// a page costs a few microseconds here.
 //
 // No screen, no recovery: any failure stops it with status 1. What the
 // benchmark boards never hold is left out: a title too long for one line,

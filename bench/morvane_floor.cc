@@ -151,7 +151,8 @@ class NameIndex {
 
   std::uint32_t& SlotOf(std::string_view name) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = std::hash<std::string_view>{}(name)&mask;; at = (at + 1) & mask) {
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       if (slots_[at] == 0 || NameOf(slots_[at]) == name) return slots_[at];
     }
   }
@@ -226,6 +227,25 @@ std::string Number(int value) {
   return text;
 }
 
+// Reads the record afresh, writes its new city and makes the change entry in
+// `line` (its room reused).
+void ChangeCity(int users, std::uint32_t record, std::string_view name, std::string_view city,
+                std::string& line) {
+  char bytes[kRecordLength];
+  const std::size_t offset = (record - 1) * kRecordLength;
+  if (::pread(users, bytes, kRecordLength, static_cast<off_t>(offset)) !=
+          static_cast<ssize_t>(kRecordLength) ||
+      std::string_view(bytes, kNameWidth) != name) {
+    Stop("record read");
+  }
+  line.assign("     ");
+  AppendRecordText(line, std::string_view(bytes, kNameWidth));
+  line += "'s city changed from ";
+  AppendRecordText(line, std::string_view(bytes + kCityOffset, kCityWidth));
+  line.append(" to ").append(Trimmed(city)).append("\r\n");
+  WriteAt(users, city.substr(0, kCityWidth), offset + kCityOffset);
+}
+
 }  // namespace
 
 int main() {
@@ -237,11 +257,11 @@ int main() {
   const int users = Open(user_file.c_str(), O_RDWR | O_CREAT);
   const std::string session = ReadFile("morvane.dat");
   const std::size_t size = SizeOf(users);
-  const std::size_t records = size / kRecordLength;
-  const char* mapped = static_cast<const char*>(
-      ::mmap(nullptr, std::max<std::size_t>(size, 1), PROT_READ, MAP_SHARED, users, 0));
+  const std::size_t mapped_size = std::max<std::size_t>(size, 1);
+  const char* mapped =
+      static_cast<const char*>(::mmap(nullptr, mapped_size, PROT_READ, MAP_SHARED, users, 0));
   if (mapped == MAP_FAILED) Stop("mmap");
-  NameIndex index(mapped, records);
+  NameIndex index(mapped, size / kRecordLength);
 
   Log log;
   int changed = 0;
@@ -249,37 +269,22 @@ int main() {
   std::string name;
   std::string city;
   std::string line;
-  char record[kRecordLength];
   for (std::string_view rest = session; !rest.empty();) {
     Normalise(name, NextField(rest), kNameWidth);
     const std::string_view city_field = NextField(rest);
     Normalise(city, city_field == "*" ? std::string_view(default_city) : city_field, kCityWidth);
-    const std::uint32_t found = index.Find(name);
-    line.clear();
-    if (found == 0) {
-      line.append("     No name match found for ").append(Trimmed(name)).append("\r\n");
-      log.Add(line);
+    if (const std::uint32_t record = index.Find(name); record != 0) {
+      ChangeCity(users, record, name, city, line);
+      ++changed;
+    } else {
+      line.assign("     No name match found for ").append(Trimmed(name)).append("\r\n");
       ++not_found;
-      continue;
     }
-    const std::size_t offset = (found - 1) * kRecordLength;
-    if (::pread(users, record, kRecordLength, static_cast<off_t>(offset)) !=
-            static_cast<ssize_t>(kRecordLength) ||
-        std::string_view(record, kNameWidth) != name) {
-      Stop("record read");
-    }
-    line += "     ";
-    AppendRecordText(line, std::string_view(record, kNameWidth));
-    line += "'s city changed from ";
-    AppendRecordText(line, std::string_view(record + kCityOffset, kCityWidth));
-    line.append(" to ").append(Trimmed(city)).append("\r\n");
-    WriteAt(users, std::string_view(city).substr(0, kCityWidth), offset + kCityOffset);
     log.Add(line);
-    ++changed;
   }
   log.Flush();
   if (::fsync(users) != 0) Stop("fsync");
-  ::munmap(const_cast<char*>(mapped), std::max<std::size_t>(size, 1));
+  ::munmap(const_cast<char*>(mapped), mapped_size);
   ::close(users);
   if (::unlink("morvane.dat") != 0) Stop("unlink");
   log.Add(Number(changed) + "city entries changed and" + Number(not_found) +

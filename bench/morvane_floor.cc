@@ -1,0 +1,293 @@
+// The floor of morvane: a lean program that does the file work of a complete
+// morvane run and nothing else, so that bench/run can say how far morvane is
+// from it.
+//
+// In the working directory, as morvane does: reads morvane.prm and
+// morvane.dat, reads the user file once for an index of its names, and for
+// each session entry of a known name reads that record afresh, writes its 24
+// city bytes and logs the change; an unknown name is logged as not found. The
+// log goes out through a 32 KiB buffer. Then the user file is synced,
+// morvane.dat removed and the summary logged. The files it leaves are byte for
+// byte those of morvane on the benchmark boards, which is what bench/run
+// checks.
+//
+// No screen, no recovery: any failure stops it with status 1, and so does a
+// record whose name is no longer the one indexed.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kRecordLength = 128;
+constexpr std::size_t kNameWidth = 31;
+constexpr std::size_t kCityOffset = 62;
+constexpr std::size_t kCityWidth = 24;
+constexpr std::size_t kLogBufferSize = 32 * 1024;
+
+[[noreturn]] void Stop(const char* what) {
+  std::perror(what);
+  std::exit(1);
+}
+
+int Open(const char* name, int flags) {
+  const int descriptor = ::open(name, flags | O_CLOEXEC, 0666);
+  if (descriptor < 0) Stop(name);
+  return descriptor;
+}
+
+std::size_t SizeOf(int descriptor) {
+  struct stat status;
+  if (::fstat(descriptor, &status) != 0) Stop("fstat");
+  return static_cast<std::size_t>(status.st_size);
+}
+
+void WriteAt(int descriptor, std::string_view bytes, std::size_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t put =
+        ::pwrite(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (put <= 0) Stop("pwrite");
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+    offset += static_cast<std::size_t>(put);
+  }
+}
+
+std::string ReadFile(const char* name) {
+  const int descriptor = Open(name, O_RDONLY);
+  std::string bytes(SizeOf(descriptor), '\0');
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t got =
+        ::pread(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got <= 0) Stop(name);
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(descriptor);
+  return bytes;
+}
+
+// --- Fields: quoted ("SPRINGFIELD, IL") or plain up to a comma or the line
+// end, trailing blanks dropped; a comma or a line end after it is passed over.
+
+void SkipBlanks(std::string_view& rest) {
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+}
+
+std::string_view NextField(std::string_view& rest) {
+  SkipBlanks(rest);
+  std::string_view field;
+  if (!rest.empty() && rest.front() == '"') {
+    const std::size_t end = std::min(rest.find('"', 1), rest.size());
+    field = rest.substr(1, end - 1);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    SkipBlanks(rest);
+  } else {
+    const std::size_t end = std::min(rest.find_first_of(",\r"), rest.size());
+    field = rest.substr(0, end);
+    field = field.substr(0, field.find_last_not_of(' ') + 1);
+    rest.remove_prefix(end);
+  }
+  if (rest.starts_with(',')) {
+    rest.remove_prefix(1);
+  } else if (rest.starts_with("\r\n")) {
+    rest.remove_prefix(2);
+  }
+  return field;
+}
+
+// Padded with blanks to `width` (a longer text keeps its length), a-z upper-cased.
+void Normalise(std::string& text, std::string_view field, std::size_t width) {
+  text.assign(field);
+  if (text.size() < width) text.resize(width, ' ');
+  for (char& byte : text) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+}
+
+std::string_view Trimmed(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Record bytes as the log takes them: an end-of-file mark becomes a blank.
+void AppendRecordText(std::string& line, std::string_view text) {
+  const std::size_t start = line.size();
+  line += Trimmed(text);
+  std::replace(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), '\x1a', ' ');
+}
+
+// --- The name index: the first record of each name, by open addressing.
+
+class NameIndex {
+ public:
+  // The names of records 1 to `records` of the mapped user file.
+  NameIndex(const char* users, std::size_t records) : users_(users) {
+    std::size_t slot_count = 16;
+    while (slot_count < 2 * records) slot_count *= 2;
+    slots_.assign(slot_count, 0);
+    for (std::size_t record = 1; record <= records; ++record) {
+      std::uint32_t& slot = SlotOf(NameOf(static_cast<std::uint32_t>(record)));
+      if (slot == 0) slot = static_cast<std::uint32_t>(record);
+    }
+  }
+
+  // The first record holding `name`; 0 for none.
+  std::uint32_t Find(std::string_view name) { return name.size() == kNameWidth ? SlotOf(name) : 0; }
+
+ private:
+  std::string_view NameOf(std::uint32_t record) const {
+    return std::string_view(users_ + (record - 1) * kRecordLength, kNameWidth);
+  }
+
+  std::uint32_t& SlotOf(std::string_view name) {
+    const std::size_t mask = slots_.size() - 1;
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == 0 || NameOf(slots_[at]) == name) return slots_[at];
+    }
+  }
+
+  const char* users_;
+  std::vector<std::uint32_t> slots_;
+};
+
+// --- The log and the clock.
+
+class Log {
+ public:
+  // Appends at the first end-of-file mark among the last 128 bytes, or at the end.
+  Log() : descriptor_(Open("morvane.log", O_RDWR | O_CREAT)), offset_(SizeOf(descriptor_)) {
+    char last[128];
+    const std::size_t window = std::min<std::size_t>(offset_, sizeof last);
+    if (window > 0 && ::pread(descriptor_, last, window, static_cast<off_t>(offset_ - window)) ==
+                          static_cast<ssize_t>(window)) {
+      if (const void* mark = std::memchr(last, 26, window)) {
+        offset_ =
+            offset_ - window + static_cast<std::size_t>(static_cast<const char*>(mark) - last);
+      }
+    }
+    buffer_.reserve(kLogBufferSize);
+  }
+  ~Log() {
+    Flush();
+    ::close(descriptor_);
+  }
+
+  void Add(std::string_view text) {
+    for (;;) {
+      const std::size_t count = std::min(text.size(), kLogBufferSize - buffer_.size());
+      buffer_.append(text.substr(0, count));
+      text.remove_prefix(count);
+      if (buffer_.size() < kLogBufferSize) return;
+      Flush();
+    }
+  }
+
+  void Flush() {
+    WriteAt(descriptor_, buffer_, offset_);
+    offset_ += buffer_.size();
+    buffer_.clear();
+  }
+
+ private:
+  int descriptor_;
+  std::size_t offset_;
+  std::string buffer_;
+};
+
+// "MM-DD-YYYY at HH:MM:SS", the time to the nearest second within the day.
+std::string OnDateAtTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  int seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  if (now.tv_nsec >= 500'000'000) seconds = std::min(seconds + 1, 24 * 3600 - 1);
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d at %02d:%02d:%02d", local.tm_mon + 1,
+                local.tm_mday, local.tm_year + 1900, seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
+  return text;
+}
+
+// A count as numbers are written: a sign place, the digits, a blank.
+std::string Number(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, " %d ", value);
+  return text;
+}
+
+// Reads the record afresh, writes its new city and makes the change entry in
+// `line` (its room reused).
+void ChangeCity(int users, std::uint32_t record, std::string_view name, std::string_view city,
+                std::string& line) {
+  char bytes[kRecordLength];
+  const std::size_t offset = (record - 1) * kRecordLength;
+  if (::pread(users, bytes, kRecordLength, static_cast<off_t>(offset)) !=
+          static_cast<ssize_t>(kRecordLength) ||
+      std::string_view(bytes, kNameWidth) != name) {
+    Stop("record read");
+  }
+  line.assign("     ");
+  AppendRecordText(line, std::string_view(bytes, kNameWidth));
+  line += "'s city changed from ";
+  AppendRecordText(line, std::string_view(bytes + kCityOffset, kCityWidth));
+  line.append(" to ").append(Trimmed(city)).append("\r\n");
+  WriteAt(users, city.substr(0, kCityWidth), offset + kCityOffset);
+}
+
+}  // namespace
+
+int main() {
+  const std::string parameters = ReadFile("morvane.prm");
+  std::string_view parameter_fields = parameters;
+  const std::string user_file(NextField(parameter_fields));
+  const std::string default_city(NextField(parameter_fields));
+
+  const int users = Open(user_file.c_str(), O_RDWR | O_CREAT);
+  const std::string session = ReadFile("morvane.dat");
+  const std::size_t size = SizeOf(users);
+  const std::size_t mapped_size = std::max<std::size_t>(size, 1);
+  const char* mapped =
+      static_cast<const char*>(::mmap(nullptr, mapped_size, PROT_READ, MAP_SHARED, users, 0));
+  if (mapped == MAP_FAILED) Stop("mmap");
+  NameIndex index(mapped, size / kRecordLength);
+
+  Log log;
+  int changed = 0;
+  int not_found = 0;
+  std::string name;
+  std::string city;
+  std::string line;
+  for (std::string_view rest = session; !rest.empty();) {
+    Normalise(name, NextField(rest), kNameWidth);
+    const std::string_view city_field = NextField(rest);
+    Normalise(city, city_field == "*" ? std::string_view(default_city) : city_field, kCityWidth);
+    if (const std::uint32_t record = index.Find(name); record != 0) {
+      ChangeCity(users, record, name, city, line);
+      ++changed;
+    } else {
+      line.assign("     No name match found for ").append(Trimmed(name)).append("\r\n");
+      ++not_found;
+    }
+    log.Add(line);
+  }
+  log.Flush();
+  if (::fsync(users) != 0) Stop("fsync");
+  ::munmap(const_cast<char*>(mapped), mapped_size);
+  ::close(users);
+  if (::unlink("morvane.dat") != 0) Stop("unlink");
+  log.Add(Number(changed) + "city entries changed and" + Number(not_found) +
+          "were not located on " + OnDateAtTime() + "\r\n \r\n");
+  return 0;
+}

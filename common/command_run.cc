@@ -1,14 +1,6 @@
 #include "common/command_run.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
 #include <new>
 #include <span>
 #include <string>
@@ -18,53 +10,10 @@
 #include "common/file_system.h"
 #include "common/line_sort.h"
 
-extern char** environ;
-
 namespace bbs {
 namespace {
 
 constexpr std::size_t kMaxCommandText = 124;
-
-// --- The interpreter named by COMSPEC ---
-
-// Waits for the child's end; its exit status is not looked at. A wait cut
-// short by a signal is repeated while the child still exists.
-void WaitFor(pid_t child) {
-  int status = 0;
-  while (child > 0 && waitpid(child, &status, 0) == -1 && kill(child, 0) == 0) {
-  }
-}
-
-// Starts `program /C command_text` with the standard streams inherited and
-// waits for it. Raises 7 when the system lacks the memory or processes to
-// start it, 5 for every other reason it cannot be started.
-void SpawnInterpreter(std::string program, std::string_view command_text) {
-  std::cout.flush();
-  std::fflush(nullptr);  // what the program printed comes before the command's output
-  std::string switch_text = "/C";
-  std::string text(command_text);
-  std::array<char*, 4> arguments{program.data(), switch_text.data(), text.data(), nullptr};
-  pid_t child = 0;
-  int code = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ);
-  if (code == ENOMEM || code == EAGAIN) Raise(ErrorNumber::kOutOfMemory, Operation::kCommandRun);
-  if (code != 0) Raise(ErrorNumber::kIllegalFunctionCall, Operation::kCommandRun);
-  WaitFor(child);
-}
-
-class SystemInterpreter final : public CommandInterpreter {
- public:
-  // COMSPEC is looked up at every run; set but empty counts as not set.
-  void Run(std::string_view command_text) override {
-    const char* comspec = std::getenv("COMSPEC");
-    if (comspec == nullptr || *comspec == '\0') {
-      BuiltInInterpreter(RealFileSystem()).Run(command_text);
-      return;
-    }
-    SpawnInterpreter(comspec, command_text);
-  }
-};
-
-// --- The built-in interpreter ---
 
 using Arguments = std::span<const std::string>;
 
@@ -168,11 +117,6 @@ void RunCommand(CommandInterpreter& interpreter, std::string_view command_text) 
     Raise(ErrorNumber::kIllegalFunctionCall, Operation::kCommandRun);
   }
   interpreter.Run(command_text);
-}
-
-CommandInterpreter& SystemCommandInterpreter() {
-  static SystemInterpreter interpreter;
-  return interpreter;
 }
 
 // A command's outcome is never examined, so its failures (a missing file, a

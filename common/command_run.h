@@ -2,7 +2,9 @@
 // its outcome never examined.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace bbs {
 
@@ -20,10 +22,6 @@ class CommandInterpreter {
 // hands the text to the interpreter.
 void RunCommand(CommandInterpreter& interpreter, std::string_view command_text);
 
-// The interpreter named by COMSPEC, started as `COMSPEC /C text`; when
-// COMSPEC is not set, the built-in one below.
-CommandInterpreter& SystemCommandInterpreter();
-
 // The built-in interpreter: understands "sort <in >out" and "erase NAME"
 // (alias "del"); any other command does nothing.
 class BuiltInInterpreter : public CommandInterpreter {
@@ -33,6 +31,19 @@ class BuiltInInterpreter : public CommandInterpreter {
 
  private:
   FileSystem& file_system_;
+};
+
+// An interpreter program (the one COMSPEC names), started as
+// `program /C text` with the standard streams inherited and waited for; its
+// exit status is not looked at. Raises 7 when the system lacks the memory or
+// processes to start it, 5 for every other reason it cannot be started.
+class ExternalInterpreter : public CommandInterpreter {
+ public:
+  explicit ExternalInterpreter(std::string program) : program_(std::move(program)) {}
+  void Run(std::string_view command_text) override;
+
+ private:
+  std::string program_;
 };
 
 }  // namespace bbs

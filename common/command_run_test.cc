@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -47,23 +45,15 @@ std::string ReadFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-// A scratch directory, and COMSPEC restored after each test.
-class SystemInterpreterTest : public testing::Test {
+// A scratch directory for the interpreter programs.
+class ExternalInterpreterTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (std::filesystem::temp_directory_path() / "command_run_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    if (const char* comspec = std::getenv("COMSPEC")) saved_comspec_ = comspec;
   }
-  void TearDown() override {
-    if (saved_comspec_) {
-      setenv("COMSPEC", saved_comspec_->c_str(), 1);
-    } else {
-      unsetenv("COMSPEC");
-    }
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // An interpreter that writes its argument count and arguments, one a line,
   // into the file `args`, and ends with exit status 3.
@@ -76,37 +66,21 @@ class SystemInterpreterTest : public testing::Test {
   }
 
   std::filesystem::path dir_;
-  std::optional<std::string> saved_comspec_;
 };
 
-TEST_F(SystemInterpreterTest, ComspecGetsSwitchAndWholeTextAsTwoArgumentsAndItsStatusIsIgnored) {
-  setenv("COMSPEC", WriteRecordingScript().c_str(), 1);
-  RunCommand(SystemCommandInterpreter(), "sort  <tmpuser >tmpuser2");
+TEST_F(ExternalInterpreterTest, GetsSwitchAndWholeTextAsTwoArgumentsAndItsStatusIsIgnored) {
+  ExternalInterpreter interpreter(WriteRecordingScript());
+  RunCommand(interpreter, "sort  <tmpuser >tmpuser2");
   EXPECT_EQ(ReadFile(dir_ / "args"), "2\n/C\nsort  <tmpuser >tmpuser2\n");
 }
 
-TEST_F(SystemInterpreterTest, ComspecThatCannotBeStartedRaisesIllegalFunctionCall) {
+TEST_F(ExternalInterpreterTest, ProgramThatCannotBeStartedRaisesIllegalFunctionCall) {
   std::filesystem::path not_executable = dir_ / "plain.txt";
   std::ofstream(not_executable) << "echo\n";
   for (const std::filesystem::path& program : {dir_ / "missing.com", not_executable}) {
-    setenv("COMSPEC", program.c_str(), 1);
     SCOPED_TRACE(program);
-    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall,
-                  RunCommand(SystemCommandInterpreter(), "del x"));
-  }
-}
-
-TEST_F(SystemInterpreterTest, UnsetOrEmptyComspecRunsTheBuiltInOnTheRealDisk) {
-  for (bool empty : {false, true}) {
-    if (empty) {
-      setenv("COMSPEC", "", 1);
-    } else {
-      unsetenv("COMSPEC");
-    }
-    std::filesystem::path doomed = dir_ / "morvane.dat";
-    std::ofstream(doomed) << "x";
-    RunCommand(SystemCommandInterpreter(), "del " + doomed.string());
-    EXPECT_FALSE(std::filesystem::exists(doomed)) << "empty COMSPEC: " << empty;
+    ExternalInterpreter interpreter(program);
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, RunCommand(interpreter, "del x"));
   }
 }
 

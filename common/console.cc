@@ -1,47 +1,17 @@
 #include "common/console.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string_view>
 
 #include "common/speaker.h"
 #include "common/terminal.h"
 
 namespace bbs {
-namespace {
-
-constexpr int kStandardOutput = 1;
-
-bool OutputIsATerminal() {
-  const char* term = std::getenv("TERM");
-  return isatty(kStandardOutput) == 1 && (term == nullptr || std::string_view(term) != "dumb");
-}
-
-// NO_COLOR set and not empty: no colour sequences.
-ColourMode ColourModeOfEnvironment() {
-  const char* no_colour = std::getenv("NO_COLOR");
-  return no_colour != nullptr && *no_colour != '\0' ? ColourMode::kNoColours : ColourMode::kColours;
-}
-
-}  // namespace
-
 Console::Console(std::unique_ptr<Display> display, std::unique_ptr<Speaker> speaker)
     : display_(std::move(display)), speaker_(std::move(speaker)) {}
 
 // A console dropped without Finish still leaves the terminal complete.
 Console::~Console() {
   if (!finished_) Finish();
-}
-
-std::unique_ptr<Console> Console::ForProcess(Clock& clock) {
-  if (!OutputIsATerminal()) {
-    return std::make_unique<Console>(std::make_unique<NullDisplay>(),
-                                     std::make_unique<SilentSpeaker>());
-  }
-  return std::make_unique<Console>(
-      std::make_unique<TerminalDisplay>(kStandardOutput, clock, ColourModeOfEnvironment()),
-      std::make_unique<TerminalSpeaker>(kStandardOutput, clock));
 }
 
 void Console::Clear() {

@@ -15,7 +15,7 @@
 
 namespace bbs {
 
-class Clock;
+class Display;
 class Speaker;
 
 class Console {
@@ -24,10 +24,6 @@ class Console {
   // `speaker` sounds the bell and tones.
   Console(std::unique_ptr<Display> display, std::unique_ptr<Speaker> speaker);
   ~Console();
-
-  // A console for this process: the terminal when standard output is one
-  // (and TERM is not "dumb"), otherwise nothing is shown or sounded.
-  static std::unique_ptr<Console> ForProcess(Clock& clock);
 
   void Clear();
   void Locate(int row, int column);  // 5 when out of range

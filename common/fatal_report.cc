@@ -1,9 +1,10 @@
 #include "common/fatal_report.h"
 
-#include <cstdio>
 #include <string>
 
 #include "common/console.h"
+#include "common/files.h"
+#include "common/standard_error.h"
 
 namespace bbs {
 
@@ -26,10 +27,17 @@ void FatalErrorReport(Console& console, const Failure& failure, std::string_view
     console.Finish();
   } catch (const Failure&) {
   }
-  if (!console.ShowsOnTerminal()) {
-    std::fprintf(stderr, "%s%s\n", message.c_str(), location.c_str());
-    std::fflush(stderr);
+  TellOnStandardError(console, Audience::kWhenScreenUnseen, message + location);
+}
+
+ExitStatus FatalEnd(Console& console, Files& files, const Failure& failure,
+                    std::string_view program) {
+  FatalErrorReport(console, failure, program);
+  try {
+    files.CloseAll();
+  } catch (const Failure&) {
   }
+  return ExitStatus::kFatal;
 }
 
 }  // namespace bbs

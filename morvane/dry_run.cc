@@ -8,6 +8,7 @@
 #include "common/platform.h"
 #include "common/speaker.h"
 #include "common/terminal.h"
+#include "morvane/error_trap.h"
 #include "morvane/morvane_run.h"
 #include "morvane/overlay_file_system.h"
 #include "morvane/run_log.h"
@@ -23,7 +24,7 @@ DryRunOutcome DryRun(FileSystem& file_system, Clock& clock) {
   try {
     outcome.log_gain = overlay.WrittenPart(std::string(kLogFileName));
   } catch (const Failure& failure) {
-    FatalErrorReport(console, failure, "MORVANE");
+    FatalErrorReport(console, failure, kProgramName);
     outcome.status = ExitStatus::kFatal;
   }
   return outcome;

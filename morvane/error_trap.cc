@@ -1,16 +1,13 @@
 #include "morvane/error_trap.h"
 
-#include <cstdio>
-
 #include "common/console.h"
-#include "common/fatal_report.h"
 #include "common/files.h"
+#include "common/standard_error.h"
 
 namespace bbs::morvane {
 namespace {
 
 constexpr int kLogFileNumber = 1;
-constexpr std::string_view kProgramName = "MORVANE";
 
 // Fills columns 22 to 58 of row 20 in bright white on red.
 void ShowWarning(Console& console) {
@@ -27,14 +24,6 @@ void AppendErrorEntry(Files& files, const std::string& entry_text) {
   WriteLogLine(files, kLogFileNumber, entry_text);
   WriteLogLine(files, kLogFileNumber, kBlankLine);
   files.CloseAll();
-}
-
-// After the fatal error report nothing may raise again.
-void CloseAllQuietly(Files& files) {
-  try {
-    files.CloseAll();
-  } catch (const Failure&) {
-  }
 }
 
 }  // namespace
@@ -62,22 +51,15 @@ std::string TrapNotice(ErrorEntry entry, const Failure& failure) {
 
 ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage,
                        Notices notices) {
-  try {
-    ShowWarning(platform.console);
-    const ErrorEntry entry = ChooseErrorEntry(failure.number(), stage);
-    files.CloseAll();
-    AppendErrorEntry(files, ErrorEntryText(entry, failure.number(), platform.clock.Now()));
-    platform.console.Finish();
-    if (notices == Notices::kOnStandardError && !platform.console.ShowsOnTerminal()) {
-      std::fprintf(stderr, "%s\n", TrapNotice(entry, failure).c_str());
-      std::fflush(stderr);
-    }
-    return ExitStatus::kTrapped;
-  } catch (const Failure& inner) {
-    FatalErrorReport(platform.console, inner, kProgramName);
-    CloseAllQuietly(files);
-    return ExitStatus::kFatal;
+  ShowWarning(platform.console);
+  const ErrorEntry entry = ChooseErrorEntry(failure.number(), stage);
+  files.CloseAll();
+  AppendErrorEntry(files, ErrorEntryText(entry, failure.number(), platform.clock.Now()));
+  platform.console.Finish();
+  if (notices == Notices::kOnStandardError) {
+    TellOnStandardError(platform.console, Audience::kWhenScreenUnseen, TrapNotice(entry, failure));
   }
+  return ExitStatus::kTrapped;
 }
 
 }  // namespace bbs::morvane

@@ -1,10 +1,11 @@
 // The city updater's one error trap: every failure of a run ends here. It
 // warns on the screen, appends one error entry and the blank line to the run
 // log and ends the run; it never retries. A failure inside the trap ends the
-// run with the fatal error report instead.
+// run with the fatal error report instead (common/run_trapped.h).
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/error.h"
 #include "common/platform.h"
@@ -18,9 +19,13 @@ class Files;
 
 namespace bbs::morvane {
 
+// The program's name in the fatal error report.
+inline constexpr std::string_view kProgramName = "MORVANE";
+
 // Handles `failure`, raised while the run was in `stage`. Closes every file
-// of `files`. Returns kTrapped, or kFatal after the fatal error report. The
-// notice below goes to standard error only with Notices::kOnStandardError.
+// of `files`. Returns kTrapped; a failure on the way is raised (one inside
+// the trap). The notice below goes to standard error only with
+// Notices::kOnStandardError.
 ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage,
                        Notices notices);
 

@@ -1,17 +1,18 @@
 #include "morvane/morvane_run.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <new>
 #include <string>
 
 #include "common/banners.h"
 #include "common/clock.h"
 #include "common/command_run.h"
 #include "common/console.h"
+#include "common/fatal_report.h"
 #include "common/file_system.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/run_trapped.h"
+#include "common/standard_error.h"
 #include "morvane/error_trap.h"
 #include "morvane/name_index.h"
 #include "morvane/run_log.h"
@@ -34,7 +35,7 @@ constexpr int kTailWidth = static_cast<int>(user_record::kTail.width);
 
 constexpr std::string_view kEraseSessionFile = "erase morvane.dat";
 constexpr std::string_view kSessionFileKept =
-    "morvane: morvane.dat could not be removed; its entries will be applied again\n";
+    "morvane: morvane.dat could not be removed; its entries will be applied again";
 
 // One city update: the run-wide values and the steps that share them.
 class CityUpdate {
@@ -74,7 +75,7 @@ class CityUpdate {
 };
 
 ExitStatus CityUpdate::Run() {
-  try {
+  const auto steps = [this] {
     platform_.console.Show(PaintMorvaneBanner);
 
     stage_ = RunStage::kParameter;
@@ -100,15 +101,19 @@ ExitStatus CityUpdate::Run() {
     platform_.console.Finish();
     if (!session_file_kept) return ExitStatus::kOk;
     // The summary is true, but the next run would apply every entry again.
-    if (notices_ == Notices::kOnStandardError) std::fputs(kSessionFileKept.data(), stderr);
+    if (notices_ == Notices::kOnStandardError) {
+      TellOnStandardError(platform_.console, Audience::kAlways, kSessionFileKept);
+    }
     return ExitStatus::kTrapped;
-  } catch (const Failure& failure) {
-    return TrapFailure(platform_, files_, failure, stage_, notices_);
-  } catch (const std::bad_alloc&) {
-    // Memory running out is one more failure for the trap: error 7.
-    const Failure out_of_memory(ErrorNumber::kOutOfMemory, Operation::kUnspecified, {});
-    return TrapFailure(platform_, files_, out_of_memory, stage_, notices_);
-  }
+  };
+  return RunTrapped(
+      steps,
+      [this](const Failure& failure) {
+        return TrapFailure(platform_, files_, failure, stage_, notices_);
+      },
+      [this](const Failure& inner) {
+        return FatalEnd(platform_.console, files_, inner, kProgramName);
+      });
 }
 
 void CityUpdate::ReadParameterFile() {

@@ -12,7 +12,7 @@ bool IsDryRun(std::string_view argument) { return argument == "--dry-run" || arg
 std::string Refusal(std::string_view argument) {
   const bool option = argument.size() > 1 && argument.front() == '-';
   return std::string("morvane: ") + (option ? "unknown option '" : "unexpected argument '") +
-         std::string(argument) + "'; see 'morvane --help'\n";
+         std::string(argument) + "'; see 'morvane --help'";
 }
 
 }  // namespace

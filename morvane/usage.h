@@ -13,7 +13,7 @@ enum class Action { kRun, kDryRun, kPrintHelp, kPrintVersion, kRefuse };
 struct Request {
   Action action = Action::kRun;
   // kPrintHelp and kPrintVersion: the text for standard output; kRefuse: the
-  // usage error line for standard error.
+  // usage error line for standard error (without its line end).
   std::string text;
 };
 

@@ -1,8 +1,6 @@
 #include "tov/tov_run.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <new>
 #include <string>
 
 #include "common/banners.h"
@@ -12,27 +10,21 @@
 #include "common/file_system.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/run_trapped.h"
 #include "common/user_record.h"
 #include "tov/bulletin.h"
+#include "tov/error_trap.h"
 #include "tov/file_roles.h"
 #include "tov/parameters.h"
 #include "tov/progress_messages.h"
 #include "tov/scan_screen.h"
-#include "tov/tov_log.h"
 #include "tov/sort_and_load.h"
+#include "tov/tov_log.h"
 #include "tov/user_scan.h"
 #include "tov/weekday.h"
 
 namespace bbs::tov {
 namespace {
-
-constexpr std::string_view kProgramName = "TOV";
-
-// A failure raised while the error trap itself runs. It cannot be trapped
-// again: the run ends with the fatal error report.
-struct FailureInTrap {
-  Failure failure;
-};
 
 // The values the steps of a run share.
 struct RunValues {
@@ -50,26 +42,6 @@ LogFacts FactsOf(const RunValues& values) {
   return facts;
 }
 
-// The one repair of the error trap: when tov.prm is missing, the default
-// file is written and the opening tried again. A second "file not found",
-// like every other failure of the opening, goes on to the general error path;
-// a failure while writing the defaults is one inside the trap.
-void OpenParameterFileWithRecovery(Files& files) {
-  for (bool defaults_written = false;; defaults_written = true) {
-    try {
-      OpenParameterFile(files);
-      return;
-    } catch (const Failure& failure) {
-      if (failure.number() != ErrorNumber::kFileNotFound || defaults_written) throw;
-    }
-    try {
-      WriteDefaultParameterFile(files);
-    } catch (const Failure& failure) {
-      throw FailureInTrap{failure};
-    }
-  }
-}
-
 // A work file that is already gone is passed over.
 void RemoveWorkFile(FileSystem& file_system, std::string_view name) {
   try {
@@ -81,8 +53,7 @@ void RemoveWorkFile(FileSystem& file_system, std::string_view name) {
 
 // The steps of one run after the trap is in place, in order. Returns early
 // at the two designed ends (weekday refusal, empty user file).
-void RunSteps(Platform& platform, Files& files, std::string_view command_line,
-              RunValues& values) {
+void RunSteps(Platform& platform, Files& files, std::string_view command_line, RunValues& values) {
   Console& console = platform.console;
   Clock& clock = platform.clock;
 
@@ -161,63 +132,20 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   console.Clear();
 }
 
-// The run ends at once: the report, then every file closed.
-ExitStatus FatalEnd(Platform& platform, Files& files, const Failure& failure) {
-  FatalErrorReport(platform.console, failure, kProgramName);
-  try {
-    files.CloseAll();
-  } catch (const Failure&) {
-    // Nothing more can be reported.
-  }
-  return ExitStatus::kFatal;
-}
-
-// Without a terminal the screen is seen by nobody: the failure is also told
-// on standard error.
-void ReportOnStandardError(const Console& console, ErrorNumber number) {
-  if (console.ShowsOnTerminal()) return;
-  const std::string message(Message(number));
-  std::fprintf(stderr, "tov: error %d: %s\n", AsInt(number), message.c_str());
-  std::fflush(stderr);
-}
-
-// The general error path of the error trap: beep, the error number on the
-// screen, the log entry of kind 4, every file closed.
-ExitStatus GeneralErrorPath(Platform& platform, Files& files, const Failure& failure) {
-  Console& console = platform.console;
-  try {
-    console.Beep();
-    ShowErrorNumber(console, failure.number());
-    ReportOnStandardError(console, failure.number());
-    LogFacts facts;
-    facts.error = failure.number();
-    WriteLogEntry(files, platform.clock, LogKind::kOtherError, facts);
-    files.CloseAll();
-    console.Finish();
-  } catch (const Failure& inner) {
-    return FatalEnd(platform, files, inner);
-  }
-  return ExitStatus::kTrapped;
-}
-
 }  // namespace
 
 ExitStatus Run(Platform& platform, std::string_view command_line) {
   Files files(platform.file_system);
   RunValues values;
-  try {
-    RunSteps(platform, files, command_line, values);
-    files.CloseAll();
-    platform.console.Finish();
-  } catch (const Failure& failure) {
-    return GeneralErrorPath(platform, files, failure);
-  } catch (const std::bad_alloc&) {
-    return GeneralErrorPath(platform, files, Failure(ErrorNumber::kOutOfMemory,
-                                                     Operation::kUnspecified, std::string()));
-  } catch (const FailureInTrap& inner) {
-    return FatalEnd(platform, files, inner.failure);
-  }
-  return ExitStatus::kOk;
+  return RunTrapped(
+      [&] {
+        RunSteps(platform, files, command_line, values);
+        files.CloseAll();
+        platform.console.Finish();
+        return ExitStatus::kOk;
+      },
+      [&](const Failure& failure) { return TrapFailure(platform, files, failure); },
+      [&](const Failure& inner) { return FatalEnd(platform.console, files, inner, kProgramName); });
 }
 
 }  // namespace bbs::tov

@@ -1,0 +1,179 @@
+// The real file system of the process (RealFileSystem in file_system.h):
+// POSIX calls, paths as given.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/file_system.h"
+
+namespace bbs {
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The directory a name lies in: "." for a bare name.
+std::string ParentOf(const std::string& name) {
+  std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+// Raises the error number of the errno left by a failed call on `name`.
+[[noreturn]] void RaiseFromErrno(Operation where, const std::string& name) {
+  int code = errno;
+  const bool directory_missing =
+      (code == ENOENT || code == ENOTDIR) && !IsDirectory(ParentOf(name));
+  const PathDirectory directory =
+      directory_missing ? PathDirectory::kMissing : PathDirectory::kExists;
+  Raise(ErrorFromSystem(code, where, directory), where, name);
+}
+
+int OpenFlags(Access access, Creation creation) {
+  int flags = O_CLOEXEC;
+  switch (access) {
+    case Access::kRead:
+      flags |= O_RDONLY;
+      break;
+    case Access::kWrite:
+      flags |= O_WRONLY;
+      break;
+    case Access::kReadWrite:
+      flags |= O_RDWR;
+      break;
+  }
+  switch (creation) {
+    case Creation::kMustExist:
+      break;
+    case Creation::kCreate:
+      flags |= O_CREAT;
+      break;
+    case Creation::kCreateEmpty:
+      flags |= O_CREAT | O_TRUNC;
+      break;
+    case Creation::kCreateNew:
+      flags |= O_CREAT | O_EXCL;
+      break;
+  }
+  return flags;
+}
+
+class PosixFile : public SystemFile {
+ public:
+  PosixFile(int descriptor, std::string name, bool regular)
+      : descriptor_(descriptor), name_(std::move(name)), regular_(regular) {}
+  ~PosixFile() override { ::close(descriptor_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
+    std::size_t done = 0;
+    while (done < into.size()) {
+      ssize_t got = ::pread(descriptor_, into.data() + done, into.size() - done,
+                            static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) RaiseFromErrno(Operation::kRead, name_);
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+  void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t put = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
+                             static_cast<off_t>(offset + done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) RaiseFromErrno(Operation::kWrite, name_);
+      if (put == 0) Raise(ErrorNumber::kDiskFull, Operation::kWrite, name_);
+      done += static_cast<std::size_t>(put);
+    }
+  }
+
+  // One read: a pipe gives what it holds so far.
+  std::size_t Read(std::span<char> into) override {
+    for (;;) {
+      ssize_t got = ::read(descriptor_, into.data(), into.size());
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) RaiseFromErrno(Operation::kRead, name_);
+    }
+  }
+
+  void Write(std::span<const char> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) RaiseFromErrno(Operation::kWrite, name_);
+      if (put == 0) Raise(ErrorNumber::kDiskFull, Operation::kWrite, name_);
+      done += static_cast<std::size_t>(put);
+    }
+  }
+
+  bool IsRegular() override { return regular_; }
+
+  std::uint64_t Size() override {
+    struct stat status;
+    if (::fstat(descriptor_, &status) != 0) RaiseFromErrno(Operation::kFileLength, name_);
+    return static_cast<std::uint64_t>(status.st_size);
+  }
+
+  void Resize(std::uint64_t length) override {
+    while (::ftruncate(descriptor_, static_cast<off_t>(length)) != 0) {
+      if (errno != EINTR) RaiseFromErrno(Operation::kWrite, name_);
+    }
+  }
+
+  void Sync() override {
+    if (::fsync(descriptor_) != 0) RaiseFromErrno(Operation::kWrite, name_);
+  }
+
+ private:
+  int descriptor_;
+  std::string name_;
+  bool regular_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
+                                   Operation where) override {
+    int descriptor = ::open(name.c_str(), OpenFlags(access, creation), 0666);
+    if (descriptor < 0) RaiseFromErrno(where, name);
+    struct stat status;
+    const bool known = ::fstat(descriptor, &status) == 0;
+    auto file = std::make_unique<PosixFile>(descriptor, name, known && S_ISREG(status.st_mode));
+    // A directory opens for reading; it is still no file.
+    if (known && S_ISDIR(status.st_mode)) Raise(ErrorFromSystem(EISDIR, where), where, name);
+    return file;
+  }
+
+  void Remove(const std::string& name) override {
+    if (::unlink(name.c_str()) != 0) RaiseFromErrno(Operation::kRemove, name);
+  }
+
+  std::optional<FileIdentity> Identify(const std::string& name) override {
+    struct stat status;
+    if (::stat(name.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
+  }
+};
+
+}  // namespace
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem file_system;
+  return file_system;
+}
+
+}  // namespace bbs

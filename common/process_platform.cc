@@ -1,0 +1,62 @@
+#include "common/process_platform.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string_view>
+
+#include "common/clock.h"
+#include "common/command_run.h"
+#include "common/console.h"
+#include "common/file_system.h"
+#include "common/speaker.h"
+
+namespace bbs {
+namespace {
+
+constexpr int kStandardOutput = 1;
+
+// The variable's value; empty when it is not set.
+std::string_view Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+std::unique_ptr<Console> ConsoleFor(const ProcessEnvironment& environment, Clock& clock) {
+  if (!environment.output_is_terminal) {
+    return std::make_unique<Console>(std::make_unique<NullDisplay>(),
+                                     std::make_unique<SilentSpeaker>());
+  }
+  return std::make_unique<Console>(
+      std::make_unique<TerminalDisplay>(kStandardOutput, clock, environment.colours),
+      std::make_unique<TerminalSpeaker>(kStandardOutput, clock));
+}
+
+std::unique_ptr<CommandInterpreter> InterpreterFor(const ProcessEnvironment& environment,
+                                                   FileSystem& file_system) {
+  if (environment.comspec.empty()) return std::make_unique<BuiltInInterpreter>(file_system);
+  return std::make_unique<ExternalInterpreter>(environment.comspec);
+}
+
+}  // namespace
+
+ProcessEnvironment ReadProcessEnvironment() {
+  ProcessEnvironment environment;
+  environment.output_is_terminal = isatty(kStandardOutput) == 1 && Variable("TERM") != "dumb";
+  environment.colours =
+      Variable("NO_COLOR").empty() ? ColourMode::kColours : ColourMode::kNoColours;
+  environment.comspec = Variable("COMSPEC");
+  return environment;
+}
+
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+ProcessPlatform::ProcessPlatform(const ProcessEnvironment& environment)
+    : console_(ConsoleFor(environment, SystemClock())),
+      interpreter_(InterpreterFor(environment, RealFileSystem())),
+      platform_{RealFileSystem(), SystemClock(), *console_, *interpreter_} {}
+
+ProcessPlatform::~ProcessPlatform() = default;
+
+}  // namespace bbs

@@ -1,0 +1,25 @@
+#include "common/run_trapped.h"
+
+#include <new>
+
+namespace bbs {
+
+ExitStatus RunTrapped(const std::function<ExitStatus()>& steps,
+                      const std::function<ExitStatus(const Failure&)>& trap,
+                      const std::function<ExitStatus(const Failure&)>& fatal) {
+  try {
+    try {
+      return steps();
+    } catch (const Failure& failure) {
+      return trap(failure);
+    } catch (const std::bad_alloc&) {
+      return trap(Failure(ErrorNumber::kOutOfMemory, Operation::kUnspecified, {}));
+    }
+  } catch (const Failure& inner) {
+    return fatal(inner);
+  } catch (const FailureInTrap& inner) {
+    return fatal(inner.failure);
+  }
+}
+
+}  // namespace bbs

@@ -1,0 +1,337 @@
+#include "tov/tov_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/command_run.h"
+#include "common/console.h"
+#include "common/screen.h"
+#include "common/speaker.h"
+#include "common/terminal.h"
+#include "common/user_record.h"
+#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_file_system.h"
+#include "tests/fakes/standard_error_capture.h"
+
+namespace bbs::tov {
+namespace {
+
+// The run's file system, noting the screen as it stands at the first opening
+// of each file ("open NAME") and at the first write to each ("write NAME").
+class WitnessFileSystem : public FileSystem {
+ public:
+  WitnessFileSystem(FileSystem& inner, const Console& console) : inner_(inner), console_(console) {}
+
+  std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
+                                   Operation where) override {
+    Note("open " + name);
+    return std::make_unique<WitnessFile>(inner_.Open(name, access, creation, where), *this, name);
+  }
+  void Remove(const std::string& name) override { inner_.Remove(name); }
+  std::optional<FileIdentity> Identify(const std::string& name) override {
+    return inner_.Identify(name);
+  }
+
+  void Note(const std::string& moment) { screens_.try_emplace(moment, console_.screen()); }
+  // The screen at `moment`; a blank one, and a test failure, when it never came.
+  Screen At(const std::string& moment) const {
+    const auto found = screens_.find(moment);
+    if (found != screens_.end()) return found->second;
+    ADD_FAILURE() << "the run never came to: " << moment;
+    return Screen();
+  }
+
+ private:
+  class WitnessFile : public SystemFile {
+   public:
+    WitnessFile(std::unique_ptr<SystemFile> file, WitnessFileSystem& witness, std::string name)
+        : file_(std::move(file)), witness_(witness), name_(std::move(name)) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
+      return file_->ReadAt(offset, into);
+    }
+    void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
+      witness_.Note("write " + name_);
+      file_->WriteAt(offset, bytes);
+    }
+    std::size_t Read(std::span<char> into) override { return file_->Read(into); }
+    void Write(std::span<const char> bytes) override {
+      witness_.Note("write " + name_);
+      file_->Write(bytes);
+    }
+    bool IsRegular() override { return file_->IsRegular(); }
+    std::uint64_t Size() override { return file_->Size(); }
+    void Resize(std::uint64_t length) override { file_->Resize(length); }
+    void Sync() override { file_->Sync(); }
+
+   private:
+    std::unique_ptr<SystemFile> file_;
+    WitnessFileSystem& witness_;
+    std::string name_;
+  };
+
+  FileSystem& inner_;
+  const Console& console_;
+  std::map<std::string, Screen> screens_;
+};
+
+// Notes the screen when a command comes ("command TEXT"), then runs it with
+// the built-in interpreter; or fails as the test arms it.
+class WitnessInterpreter : public CommandInterpreter {
+ public:
+  explicit WitnessInterpreter(WitnessFileSystem& file_system)
+      : file_system_(file_system), built_in_(file_system) {}
+
+  void Run(std::string_view command_text) override {
+    file_system_.Note("command " + std::string(command_text));
+    if (fail_with) Raise(*fail_with, Operation::kCommandRun);
+    if (memory_runs_out) throw std::bad_alloc();
+    built_in_.Run(command_text);
+  }
+
+  std::optional<ErrorNumber> fail_with;
+  bool memory_runs_out = false;
+
+ private:
+  WitnessFileSystem& file_system_;
+  BuiltInInterpreter built_in_;
+};
+
+// The platform one run is given: fakes, the clock at Wednesday 12-20-1989
+// 02:01:37, the default tov.prm, and a user file of three records: two active
+// users and a SYSOP.
+struct TestPlatform {
+  explicit TestPlatform(std::unique_ptr<Display> display = std::make_unique<NullDisplay>())
+      : console(std::move(display), std::make_unique<SilentSpeaker>()) {
+    CivilTime now;
+    now.year = 1989;
+    now.month = 12;
+    now.day = 20;
+    now.hour = 2;
+    now.minute = 1;
+    now.second = 37;
+    clock.Set(now);
+    fs.Put("tov.prm", "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
+    fs.Put("USERS", BuildUserRecord("ANN SMITH", 20, "SPRINGFIELD") +
+                        BuildUserRecord("SYSOP", 10, "") +
+                        BuildUserRecord("BOB JONES", 30, "NORTHWICK"));
+  }
+
+  ExitStatus RunTov(std::string_view command_line = "") { return Run(platform, command_line); }
+
+  FakeFileSystem fs;
+  FakeClock clock;
+  Console console;
+  WitnessFileSystem witness{fs, console};
+  WitnessInterpreter interpreter{witness};
+  Platform platform{witness, clock, console, interpreter};
+};
+
+constexpr std::string_view kWhen = " on 12-20-1989 at 02:01:37\r\n";
+
+std::string BulletinCreatedEntry() {
+  return "BULLET7 created with 2 active users" + std::string(kWhen) +
+         "           1 SYSOP user(s) and 0 low security user(s) ignored\r\n";
+}
+
+std::string OtherErrorEntry(int number) {
+  return "!! .. OTHER ERROR, " + std::to_string(number) + " - occurred" + std::string(kWhen);
+}
+
+// A text on the screen at row, column, in the colours given.
+struct Shown {
+  int row;
+  int column;
+  std::string text;
+  int foreground;
+  int background;
+};
+
+void ExpectShown(const Screen& screen, const Shown& shown) {
+  SCOPED_TRACE("row " + std::to_string(shown.row) + ", column " + std::to_string(shown.column));
+  ASSERT_LE(shown.column - 1 + shown.text.size(), std::size_t{kScreenColumns});
+  EXPECT_EQ(shown.text, screen.RowText(shown.row).substr(shown.column - 1, shown.text.size()));
+  const std::uint8_t attribute = ColourAttribute(shown.foreground, shown.background);
+  for (int column = shown.column; column < shown.column + static_cast<int>(shown.text.size());
+       ++column) {
+    if (screen.At(shown.row, column).attribute == attribute) continue;
+    ADD_FAILURE() << "colours differ from column " << column;
+    return;
+  }
+}
+
+// Each message of a run on the screen at the moment it is there to be seen:
+// "end" is the screen the run leaves.
+TEST(TovRunScreenTest, ProgressMessages) {
+  struct Case {
+    std::string name;
+    std::function<void(TestPlatform&)> arrange;
+    std::string command_line;
+    std::string moment;
+    std::vector<Shown> shown;
+  };
+  const std::vector<Case> cases = {
+      {"weekday refusal",
+       [](TestPlatform&) {},
+       "1",
+       "end",
+       {{15, 18, " Today is not the Day of the Week specified ", 15, 4}}},
+      {"empty user file",
+       [](TestPlatform& t) { t.fs.Remove("USERS"); },
+       "",
+       "end",
+       {{15, 10, " Input file USERS was missing and was created as a null file ", 15, 4}}},
+      {"reading, once the records are scanned",
+       [](TestPlatform&) {},
+       "4",
+       "write tmpuser",
+       {{14, 28, " Reading  3  Records ", 0, 7},
+        {17, 26, " Active Users Found:  ", 15, 6},
+        {17, 48, "   2 ", 15, 6},
+        {19, 26, " 1 SYSOP Record(s) Ignored", 4, 0}}},
+      {"sorting",
+       [](TestPlatform&) {},
+       "",
+       "command sort <tmpuser >tmpuser2",
+       {{15, 27, " Sorting 2 Active Users ", 0, 2}}},
+      {"creating",
+       [](TestPlatform&) {},
+       "",
+       "open BULLET7",
+       {{15, 31, " Creating ", 15, 1}, {15, 41, "BULLET7 ", 12, 1}}},
+      {"a complete run clears the screen",
+       [](TestPlatform&) {},
+       "",
+       "end",
+       {{15, 1, std::string(80, ' '), 7, 0}}},
+      {"error number",
+       [](TestPlatform& t) { t.fs.FailNext("USERS", Operation::kOpenRandom, EACCES); },
+       "",
+       "end",
+       {{15, 25, " Error Number 75 encountered ", 15, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPlatform test;
+    c.arrange(test);
+    StandardErrorCapture standard_error;
+
+    test.RunTov(c.command_line);
+
+    const Screen screen = c.moment == "end" ? test.console.screen() : test.witness.At(c.moment);
+    for (const Shown& shown : c.shown) ExpectShown(screen, shown);
+  }
+}
+
+// Failures of a run, what the log holds afterwards, what standard error was
+// told (nobody sees the screen) and what the run leaves on the screen.
+TEST(TovRunTrapTest, TrappedFailures) {
+  struct Case {
+    std::string name;
+    std::function<void(TestPlatform&)> arrange;
+    ExitStatus status;
+    std::string log;
+    std::string standard_error;
+    std::string shown;  // on some row of the screen the run leaves
+  };
+  const std::string in_trap = "Path/File access error in TOV (tov.log)";
+  const std::vector<Case> cases = {
+      {"user file's opening refused",
+       [](TestPlatform& t) { t.fs.FailNext("USERS", Operation::kOpenRandom, EACCES); },
+       ExitStatus::kTrapped, OtherErrorEntry(75), "tov: error 75: Path/File access error\n",
+       " Error Number 75 encountered "},
+      {"disk full on the work file",
+       [](TestPlatform& t) { t.fs.FailNext("tmpuser", Operation::kWrite, ENOSPC); },
+       ExitStatus::kTrapped, OtherErrorEntry(61), "tov: error 61: Disk full\n",
+       " Error Number 61 encountered "},
+      {"bulletin's opening refused",
+       [](TestPlatform& t) { t.fs.FailNext("BULLET7", Operation::kOpenOutput, EACCES); },
+       ExitStatus::kTrapped, BulletinCreatedEntry() + OtherErrorEntry(75),
+       "tov: error 75: Path/File access error\n", " Error Number 75 encountered "},
+      {"parameter file ending early", [](TestPlatform& t) { t.fs.Put("tov.prm", "USERS\r\n"); },
+       ExitStatus::kTrapped, OtherErrorEntry(62), "tov: error 62: Input past end of file\n",
+       " Error Number 62 encountered "},
+      {"command interpreter that cannot start",
+       [](TestPlatform& t) { t.interpreter.fail_with = ErrorNumber::kIllegalFunctionCall; },
+       ExitStatus::kTrapped, OtherErrorEntry(5), "tov: error 5: Illegal function call\n",
+       " Error Number 5 encountered "},
+      {"memory running out in the sort",
+       [](TestPlatform& t) { t.interpreter.memory_runs_out = true; }, ExitStatus::kTrapped,
+       OtherErrorEntry(7), "tov: error 7: Out of memory\n", " Error Number 7 encountered "},
+      {"log that cannot be opened, then again in the trap",
+       [](TestPlatform& t) {
+         t.fs.FailNext("tov.log", Operation::kOpenAppend, EACCES);
+         t.fs.FailNext("tov.log", Operation::kOpenAppend, EACCES);
+       },
+       ExitStatus::kFatal, "", "tov: error 75: Path/File access error\n" + in_trap + "\n", in_trap},
+      {"default parameter file that cannot be written",
+       [](TestPlatform& t) {
+         t.fs.Remove("tov.prm");
+         t.fs.FailNext("tov.prm", Operation::kOpenOutput, EACCES);
+       },
+       ExitStatus::kFatal, "", "Path/File access error in TOV (tov.prm)\n",
+       "Path/File access error in TOV (tov.prm)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPlatform test;
+    c.arrange(test);
+    StandardErrorCapture standard_error;
+
+    EXPECT_EQ(c.status, test.RunTov());
+
+    EXPECT_EQ(c.log, test.fs.Contents("tov.log"));
+    EXPECT_EQ(c.standard_error, standard_error.Drain());
+    bool shown = false;
+    for (int row = 1; row <= kScreenRows; ++row) {
+      shown = shown || test.console.screen().RowText(row).find(c.shown) != std::string::npos;
+    }
+    EXPECT_TRUE(shown) << c.shown;
+    EXPECT_FALSE(test.fs.Exists("BULLET7"));
+  }
+}
+
+// A display that claims a terminal and draws nothing.
+class TerminalStandIn : public Display {
+ public:
+  void Update(Screen& screen, DrawTiming) override { screen.TakeChanges(); }
+  void Finish(Screen&) override {}
+  bool IsTerminal() const override { return true; }
+};
+
+// The operator sees the screen: neither the trap nor the fatal error report
+// tells standard error.
+TEST(TovRunTrapTest, OnATerminalStandardErrorIsToldNothing) {
+  TestPlatform test(std::make_unique<TerminalStandIn>());
+  test.fs.FailNext("tov.log", Operation::kOpenAppend, EACCES);
+  test.fs.FailNext("tov.log", Operation::kOpenAppend, EACCES);
+  StandardErrorCapture standard_error;
+
+  EXPECT_EQ(ExitStatus::kFatal, test.RunTov());
+
+  EXPECT_EQ("", standard_error.Drain());
+}
+
+TEST(TovRunTest, CompleteRunWritesTheBulletinAndRemovesTheWorkFiles) {
+  TestPlatform test;
+
+  EXPECT_EQ(ExitStatus::kOk, test.RunTov("4"));
+
+  EXPECT_EQ(BulletinCreatedEntry(), test.fs.Contents("tov.log"));
+  const std::string bulletin = test.fs.Contents("BULLET7");
+  EXPECT_NE(std::string::npos, bulletin.find(": JONES, BOB - NORTHWICK"));
+  EXPECT_NE(std::string::npos, bulletin.find(": SMITH, ANN - SPRINGFIELD"));
+  EXPECT_FALSE(test.fs.Exists("tmpuser"));
+  EXPECT_FALSE(test.fs.Exists("tmpuser2"));
+}
+
+}  // namespace
+}  // namespace bbs::tov

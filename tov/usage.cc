@@ -1,0 +1,33 @@
+#include "tov/usage.h"
+
+namespace bbs::tov {
+
+std::string_view UsageText() {
+  return "Usage: tov [WEEKDAY]\n"
+         "Writes the board's directory bulletin: every active user of the user file,\n"
+         "by surname, with city, in two columns under a title and a date stamp.\n"
+         "\n"
+         "  WEEKDAY     run only on this day of the week (1 = Sunday ... 7 = Saturday);\n"
+         "              on any other day tov logs that and stops. The number may be\n"
+         "              written 2, 2.0, 02 or &H2; any other value is a usage error\n"
+         "  -h, --help  show this help and exit\n"
+         "  --version   show the version and exit\n"
+         "\n"
+         "Files, in the working directory:\n"
+         "  tov.prm            user file name, bulletin file name, title, minimum\n"
+         "                     security level, SYSOP level (written with defaults\n"
+         "                     USERS, BULLET7, BBS User's Directory, 5, 10 when missing)\n"
+         "  USERS              user file of 128-byte records, read (created empty when\n"
+         "                     missing)\n"
+         "  BULLET7            the bulletin, written anew\n"
+         "  tov.log            run log, appended to\n"
+         "  tmpuser, tmpuser2  work files, removed after a complete run\n"
+         "\n"
+         "Exit status: 0 when the bulletin was written, the weekday did not match or\n"
+         "the user file was empty; 1 when an error ended the run (shown and logged);\n"
+         "2 when an error came while the error itself was being handled; 64 when the\n"
+         "command line is not one tov takes (an unknown option, a WEEKDAY that is not\n"
+         "a whole number from 1 to 7): then nothing is read, written or shown.\n";
+}
+
+}  // namespace bbs::tov

@@ -5,11 +5,11 @@
 #include "common/console.h"
 #include "common/fatal_report.h"
 #include "common/files.h"
+#include "morvane/file_plan.h"
 
 namespace bbs::morvane {
 namespace {
 
-constexpr int kLogFileNumber = 1;
 constexpr std::string_view kProgramName = "MORVANE";
 
 // Fills columns 22 to 58 of row 20 in bright white on red.
@@ -23,9 +23,9 @@ void ShowWarning(Console& console) {
 }
 
 void AppendErrorEntry(Files& files, const std::string& entry_text) {
-  files.OpenAppend(kLogFileName, kLogFileNumber);
-  WriteLogLine(files, kLogFileNumber, entry_text);
-  WriteLogLine(files, kLogFileNumber, kBlankLine);
+  files.OpenAppend(kLogFileName, kTrapLogFileNumber);
+  WriteLogLine(files, kTrapLogFileNumber, entry_text);
+  WriteLogLine(files, kTrapLogFileNumber, kBlankLine);
   files.CloseAll();
 }
 

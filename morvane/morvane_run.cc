@@ -12,6 +12,7 @@
 #include "common/files.h"
 #include "common/numbers.h"
 #include "morvane/error_trap.h"
+#include "morvane/file_plan.h"
 #include "morvane/name_index.h"
 #include "morvane/run_log.h"
 #include "morvane/run_stage.h"
@@ -19,11 +20,6 @@
 
 namespace bbs::morvane {
 namespace {
-
-constexpr int kParameterFileNumber = 1;
-constexpr int kUserFileNumber = 1;
-constexpr int kSessionFileNumber = 2;
-constexpr int kLogFileNumber = 3;
 
 constexpr int kRecordLength = static_cast<int>(user_record::kLength);
 // The user record as the city updater sees it: four consecutive fields.

@@ -5,10 +5,7 @@
 
 #include "common/error.h"
 #include "common/file_system.h"
-#include "tov/parameters.h"
-#include "tov/sort_and_load.h"
-#include "tov/tov_log.h"
-#include "tov/user_scan.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 namespace {

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 

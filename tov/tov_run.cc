@@ -13,6 +13,7 @@
 #include "common/numbers.h"
 #include "common/user_record.h"
 #include "tov/bulletin.h"
+#include "tov/file_plan.h"
 #include "tov/file_roles.h"
 #include "tov/parameters.h"
 #include "tov/progress_messages.h"

@@ -7,6 +7,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "common/user_record.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 namespace {

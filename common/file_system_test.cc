@@ -24,7 +24,7 @@ TEST(ErrorFromSystem, MapsSystemCodesByOperation) {
       {ENAMETOOLONG, Operation::kOpenInput, false, ErrorNumber::kBadFileName},
       {EROFS, Operation::kOpenOutput, false, ErrorNumber::kPermissionDenied},
       {ENOSPC, Operation::kWrite, false, ErrorNumber::kDiskFull},
-      {EDQUOT, Operation::kRecordWrite, false, ErrorNumber::kDiskFull},
+      {EDQUOT, Operation::kWrite, false, ErrorNumber::kDiskFull},
       {EMFILE, Operation::kOpenOutput, false, ErrorNumber::kTooManyFiles},
       {ENFILE, Operation::kOpenRandom, false, ErrorNumber::kTooManyFiles},
       {EIO, Operation::kRead, false, ErrorNumber::kDeviceIoError},

@@ -99,10 +99,10 @@ class Files {
   void Install(int number, std::unique_ptr<OpenFile> file);
   // Removes the file of a whole output that its opening created.
   void RemoveCreated(OpenFile& file);
-  OpenFile& Get(int number, Operation where);
-  TextWriter& WriterOf(int number, Operation where);
-  TextReader& ReaderOf(int number, Operation where);
-  RecordFile& RecordsOf(int number, Operation where);
+  OpenFile& Get(int number);
+  TextWriter& WriterOf(int number);
+  TextReader& ReaderOf(int number);
+  RecordFile& RecordsOf(int number);
   // Drops what other numbers of the same file read ahead.
   void DropRecordsHeldElsewhere(int number);
 

@@ -126,7 +126,7 @@ std::vector<Line> SplitLines(std::string_view text) {
 void SortLinesInPieces(std::string_view text, const std::function<void(std::string_view)>& write) {
   text = BeforeEndOfFileMark(text);
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
-    Raise(ErrorNumber::kOutOfMemory, Operation::kCommandRun);
+    Raise(ErrorNumber::kOutOfMemory);
   }
   std::vector<Line> lines = SplitLines(text);
   // A lambda, not the function's address, so that the comparison is inlined.

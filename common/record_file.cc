@@ -19,8 +19,8 @@ RecordFile::RecordFile(SystemFile& file, Access granted, int record_length, std:
       buffer_(static_cast<std::size_t>(record_length), '\0') {}
 
 void RecordFile::Read(std::int32_t record) {
-  std::uint64_t offset = OffsetOf(record, Operation::kRecordRead);
-  if (granted_ == Access::kWrite) Refuse(Operation::kRecordRead);
+  std::uint64_t offset = OffsetOf(record);
+  if (granted_ == Access::kWrite) Refuse();
   const bool in_order = record == last_read_ + 1;
   last_read_ = record;
   std::size_t got = 0;
@@ -35,13 +35,13 @@ void RecordFile::Read(std::int32_t record) {
 }
 
 void RecordFile::Write(std::int32_t record) {
-  std::uint64_t offset = OffsetOf(record, Operation::kRecordWrite);
+  std::uint64_t offset = OffsetOf(record);
   PrepareWrite();
   file_.WriteAt(offset, buffer_);
 }
 
 void RecordFile::WriteField(std::int32_t record, int index) {
-  std::uint64_t offset = OffsetOf(record, Operation::kRecordWrite);
+  std::uint64_t offset = OffsetOf(record);
   const Slice& slice = SliceOf(index);
   PrepareWrite();
   file_.WriteAt(offset + slice.offset, std::span(buffer_).subspan(slice.offset, slice.width));
@@ -53,9 +53,9 @@ void RecordFile::MapFields(std::span<const int> widths) {
   std::vector<Slice> fields;
   std::size_t offset = 0;
   for (int width : widths) {
-    if (width < 0) Raise(ErrorNumber::kIllegalFunctionCall, Operation::kMapFields, name_);
+    if (width < 0) Raise(ErrorNumber::kIllegalFunctionCall, name_);
     if (offset + static_cast<std::size_t>(width) > buffer_.size()) {
-      Raise(ErrorNumber::kFieldOverflow, Operation::kMapFields, name_);
+      Raise(ErrorNumber::kFieldOverflow, name_);
     }
     fields.push_back({offset, static_cast<std::size_t>(width)});
     offset += static_cast<std::size_t>(width);
@@ -78,14 +78,14 @@ void RecordFile::AssignField(int index, std::string_view text) {
               slice.width - count, ' ');
 }
 
-std::uint64_t RecordFile::OffsetOf(std::int32_t record, Operation where) const {
-  if (record < 1) Raise(ErrorNumber::kBadRecordNumber, where, name_);
+std::uint64_t RecordFile::OffsetOf(std::int32_t record) const {
+  if (record < 1) Raise(ErrorNumber::kBadRecordNumber, name_);
   return static_cast<std::uint64_t>(record - 1) * buffer_.size();
 }
 
 const RecordFile::Slice& RecordFile::SliceOf(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= fields_.size()) {
-    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kMapFields, name_);
+    Raise(ErrorNumber::kIllegalFunctionCall, name_);
   }
   return fields_[static_cast<std::size_t>(index)];
 }
@@ -110,12 +110,10 @@ std::size_t RecordFile::FetchInOrder(std::uint64_t offset) {
 // Refuses a write the opening did not grant, then drops the read-ahead: the
 // write may change the file even when it fails.
 void RecordFile::PrepareWrite() {
-  if (granted_ == Access::kRead) Refuse(Operation::kRecordWrite);
+  if (granted_ == Access::kRead) Refuse();
   ahead_valid_ = false;
 }
 
-void RecordFile::Refuse(Operation where) const {
-  Raise(ErrorNumber::kPathFileAccessError, where, name_);
-}
+void RecordFile::Refuse() const { Raise(ErrorNumber::kPathFileAccessError, name_); }
 
 }  // namespace bbs

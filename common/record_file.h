@@ -61,11 +61,11 @@ class RecordFile {
     std::size_t width;
   };
 
-  std::uint64_t OffsetOf(std::int32_t record, Operation where) const;
+  std::uint64_t OffsetOf(std::int32_t record) const;
   void PrepareWrite();
   const Slice& SliceOf(int index) const;
   std::size_t FetchInOrder(std::uint64_t offset);
-  void Refuse(Operation where) const;
+  void Refuse() const;
 
   SystemFile& file_;
   Access granted_;

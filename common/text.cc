@@ -7,7 +7,7 @@
 namespace bbs {
 namespace {
 
-[[noreturn]] void RaiseIllegal() { Raise(ErrorNumber::kIllegalFunctionCall, Operation::kText); }
+[[noreturn]] void RaiseIllegal() { Raise(ErrorNumber::kIllegalFunctionCall); }
 
 }  // namespace
 

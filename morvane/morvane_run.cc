@@ -101,7 +101,7 @@ ExitStatus CityUpdate::Run() {
     return TrapFailure(platform_, files_, failure, stage_, notices_);
   } catch (const std::bad_alloc&) {
     // Memory running out is one more failure for the trap: error 7.
-    const Failure out_of_memory(ErrorNumber::kOutOfMemory, Operation::kUnspecified, {});
+    const Failure out_of_memory(ErrorNumber::kOutOfMemory);
     return TrapFailure(platform_, files_, out_of_memory, stage_, notices_);
   }
 }
@@ -119,7 +119,7 @@ void CityUpdate::RefuseUserFileInAnotherRole() {
   const std::string& user_file = parameters_.user_file_name;
   for (std::string_view own : {kParameterFileName, kSessionFileName, kLogFileName}) {
     if (NameTheSameFile(platform_.file_system, user_file, std::string(own))) {
-      Raise(ErrorNumber::kFileAlreadyOpen, Operation::kOpenRandom, user_file);
+      Raise(ErrorNumber::kFileAlreadyOpen, user_file);
     }
   }
 }

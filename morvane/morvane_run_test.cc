@@ -31,7 +31,7 @@ class RecordingInterpreter : public CommandInterpreter {
   void Run(std::string_view command_text) override {
     commands.emplace_back(command_text);
     user_file_syncs.push_back(file_system_.Syncs("USERS"));
-    if (fail_with) Raise(*fail_with, Operation::kCommandRun);
+    if (fail_with) Raise(*fail_with);
     built_in_.Run(command_text);
   }
 

@@ -15,7 +15,7 @@ void CheckIsNoneOf(FileSystem& file_system, const std::string& file,
                    std::initializer_list<std::string_view> others) {
   for (std::string_view other : others) {
     if (NameTheSameFile(file_system, file, std::string(other))) {
-      Raise(ErrorNumber::kFileAlreadyOpen, Operation::kOpenOutput, file);
+      Raise(ErrorNumber::kFileAlreadyOpen, file);
     }
   }
 }

@@ -40,7 +40,7 @@ UserList LoadSortedWorkFile(Files& files, bool active_users_found) {
     files.ReadField(kSortedWorkFileNumber, name);
     files.ReadField(kSortedWorkFileNumber, city);
     if (IsListed(name)) {
-      if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow, Operation::kNumber);
+      if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow);
       list.Add(name, city);
     }
   } while (!files.AtEnd(kSortedWorkFileNumber));

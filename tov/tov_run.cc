@@ -209,8 +209,7 @@ ExitStatus Run(Platform& platform, std::string_view command_line) {
   } catch (const Failure& failure) {
     return GeneralErrorPath(platform, files, failure);
   } catch (const std::bad_alloc&) {
-    return GeneralErrorPath(platform, files, Failure(ErrorNumber::kOutOfMemory,
-                                                     Operation::kUnspecified, std::string()));
+    return GeneralErrorPath(platform, files, Failure(ErrorNumber::kOutOfMemory));
   } catch (const FailureInTrap& inner) {
     return FatalEnd(platform, files, inner.failure);
   }

@@ -13,6 +13,7 @@
 #include "common/screen.h"
 #include "common/speaker.h"
 #include "common/terminal.h"
+#include "common/user_record.h"
 #include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tov/file_plan.h"
@@ -118,12 +119,9 @@ class ClaimsTerminalDisplay : public Display {
   bool IsTerminal() const override { return true; }
 };
 
+// A record of blanks but for its name and security level.
 std::string UserRecord(const std::string& name, std::int16_t security) {
-  std::string record(128, ' ');
-  record.replace(0, name.size(), name);
-  record[46] = static_cast<char>(security & 0xFF);
-  record[47] = static_cast<char>((security >> 8) & 0xFF);
-  return record;
+  return BuildUserRecord(name, security, "", ' ');
 }
 
 // One scan of `users` with the levels 5 and 10; `fail_work_file` makes the

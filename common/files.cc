@@ -266,22 +266,22 @@ void Files::RecordRead(int number, std::int32_t record) { RecordsOf(number).Read
 // before the write, which may change the file even when it fails.
 void Files::RecordWrite(int number, std::int32_t record) {
   RecordFile& records = RecordsOf(number);
-  DropRecordsHeldElsewhere(number);
+  DropReadAheadElsewhere(number);
   records.Write(record);
 }
 
 void Files::RecordWriteField(int number, std::int32_t record, int index) {
   RecordFile& records = RecordsOf(number);
-  DropRecordsHeldElsewhere(number);
+  DropReadAheadElsewhere(number);
   records.WriteField(record, index);
 }
 
-void Files::DropRecordsHeldElsewhere(int number) {
+void Files::DropReadAheadElsewhere(int number) {
   if (record_files_open_ < 2) return;
   const std::string& name = open_[number]->name;
   for (auto& other : open_) {
     if (other && other->records && other != open_[number] && SameFile(other->name, name)) {
-      other->records->DropHeldRecords();
+      other->records->DropReadAhead();
     }
   }
 }

@@ -103,8 +103,8 @@ class Files {
   TextWriter& WriterOf(int number);
   TextReader& ReaderOf(int number);
   RecordFile& RecordsOf(int number);
-  // Drops what other numbers of the same file read ahead.
-  void DropRecordsHeldElsewhere(int number);
+  // Ends the read-ahead of every other number open on the same file.
+  void DropReadAheadElsewhere(int number);
 
   FileSystem& file_system_;
   std::unique_ptr<OpenFile> open_[256];

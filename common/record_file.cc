@@ -8,6 +8,7 @@
 namespace bbs {
 namespace {
 
+// The read-ahead's transfer: as many whole records as fit, one at least.
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
 }  // namespace
@@ -25,9 +26,9 @@ void RecordFile::Read(std::int32_t record) {
   last_read_ = record;
   std::size_t got = 0;
   if (in_order) {
-    got = FetchInOrder(offset);
+    got = ReadInOrder(offset);
   } else {
-    ahead_valid_ = false;
+    DropReadAhead();
     got = file_.ReadAt(offset, buffer_);
   }
   std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(), '\0');
@@ -47,7 +48,7 @@ void RecordFile::WriteField(std::int32_t record, int index) {
   file_.WriteAt(offset + slice.offset, std::span(buffer_).subspan(slice.offset, slice.width));
 }
 
-void RecordFile::DropHeldRecords() { ahead_valid_ = false; }
+void RecordFile::DropReadAhead() { ahead_.valid = false; }
 
 void RecordFile::MapFields(std::span<const int> widths) {
   std::vector<Slice> fields;
@@ -90,28 +91,30 @@ const RecordFile::Slice& RecordFile::SliceOf(int index) const {
   return fields_[static_cast<std::size_t>(index)];
 }
 
-// The record at `offset` from the records read ahead, reading the next ones
-// when it lies outside them. Returns the bytes of it the file holds.
-std::size_t RecordFile::FetchInOrder(std::uint64_t offset) {
+// The record at `offset` from the read-ahead, which a new transfer brings
+// from `offset` on when it does not reach that far. Returns the bytes of the
+// record that the file holds.
+std::size_t RecordFile::ReadInOrder(std::uint64_t offset) {
   const std::size_t length = buffer_.size();
-  if (!ahead_valid_ || offset < ahead_offset_ || offset + length > ahead_offset_ + ahead_.size()) {
-    ahead_valid_ = false;
-    ahead_.resize(std::max<std::size_t>(1, kReadAheadBytes / length) * length);
-    ahead_got_ = file_.ReadAt(offset, ahead_);
-    ahead_offset_ = offset;
-    ahead_valid_ = true;
+  if (!ahead_.valid || offset < ahead_.offset ||
+      offset + length > ahead_.offset + ahead_.bytes.size()) {
+    ahead_.valid = false;
+    ahead_.bytes.resize(std::max<std::size_t>(1, kReadAheadBytes / length) * length);
+    ahead_.got = file_.ReadAt(offset, ahead_.bytes);
+    ahead_.offset = offset;
+    ahead_.valid = true;
   }
-  std::uint64_t held_end = ahead_offset_ + ahead_got_;
+  const std::uint64_t held_end = ahead_.offset + ahead_.got;
   std::size_t got = offset >= held_end ? 0 : std::min<std::uint64_t>(length, held_end - offset);
-  std::memcpy(buffer_.data(), ahead_.data() + (offset - ahead_offset_), got);
+  std::memcpy(buffer_.data(), ahead_.bytes.data() + (offset - ahead_.offset), got);
   return got;
 }
 
-// Refuses a write the opening did not grant, then drops the read-ahead: the
-// write may change the file even when it fails.
+// Refuses a write the opening did not grant, then ends the read-ahead's run:
+// the write may change the file even when it fails.
 void RecordFile::PrepareWrite() {
   if (granted_ == Access::kRead) Refuse();
-  ahead_valid_ = false;
+  DropReadAhead();
 }
 
 void RecordFile::Refuse() const { Raise(ErrorNumber::kPathFileAccessError, name_); }

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <new>
 #include <span>
 #include <string>
@@ -39,7 +38,6 @@ void WaitFor(pid_t child) {
 // waits for it. Raises 7 when the system lacks the memory or processes to
 // start it, 5 for every other reason it cannot be started.
 void SpawnInterpreter(std::string program, std::string_view command_text) {
-  std::cout.flush();
   std::fflush(nullptr);  // what the program printed comes before the command's output
   std::string switch_text = "/C";
   std::string text(command_text);

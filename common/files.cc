@@ -7,7 +7,6 @@
 #include <limits>
 #include <span>
 
-#include "common/numbers.h"
 #include "common/reading_rules.h"
 #include "common/record_file.h"
 #include "common/text_file.h"
@@ -209,12 +208,6 @@ void Files::CloseAll() {
 
 void Files::WriteText(int number, std::string_view text) { WriterOf(number).Write(text); }
 
-void Files::WriteNumber(int number, std::int16_t value) {
-  WriterOf(number).Write(NumberText(value));
-}
-
-void Files::WriteNumber(int number, float value) { WriterOf(number).Write(NumberText(value)); }
-
 void Files::ColumnTab(int number, int column) {
   TextWriter& writer = WriterOf(number);
   const ColumnTabMove move = PlanColumnTab(column, writer.column(), kFileColumnModulus);
@@ -287,8 +280,6 @@ void Files::DropReadAheadElsewhere(int number) {
 }
 
 std::string_view Files::Record(int number) { return RecordsOf(number).buffer(); }
-
-std::string Files::Field(int number, int index) { return RecordsOf(number).Field(index); }
 
 std::string_view Files::FieldView(int number, int index) {
   return RecordsOf(number).FieldView(index);

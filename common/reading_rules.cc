@@ -122,7 +122,7 @@ void TrimUnquoted(std::string& text) {
     text.clear();
     return;
   }
-  text.erase(text.find_last_not_of(' ') + 1);
+  text.resize(RightTrim(text).size());
   text.erase(0, first);
 }
 

@@ -64,8 +64,6 @@ void RecordFile::MapFields(std::span<const int> widths) {
   fields_ = std::move(fields);
 }
 
-std::string RecordFile::Field(int index) const { return std::string(FieldView(index)); }
-
 std::string_view RecordFile::FieldView(int index) const {
   const Slice& slice = SliceOf(index);
   return std::string_view(buffer_).substr(slice.offset, slice.width);

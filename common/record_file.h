@@ -44,9 +44,8 @@ class RecordFile {
   // Map fields: raises 5 for a negative width, 50 when the widths add up to
   // more than the record length. Replaces the previous map.
   void MapFields(std::span<const int> widths);
-  // Field `index` of the map (0-based); raises 5 for an index not mapped.
-  std::string Field(int index) const;
-  // The same bytes seen in the record buffer, until it next changes.
+  // Field `index` of the map (0-based), seen in the record buffer until it
+  // next changes; raises 5 for an index not mapped.
   std::string_view FieldView(int index) const;
   // Field assignment: the text cut or padded with blanks to the field's width.
   void AssignField(int index, std::string_view text);

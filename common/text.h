@@ -4,8 +4,8 @@
 // This is the complete set of the text operations, the right-trim and the
 // case fold among them: code that needs one of these rules calls it here
 // rather than spelling it again. Some are called by neither program today
-// (Right, RepeatedCharacter, Concatenate, CompareText, FirstCharacterCode);
-// they stay, so that the set is whole and tested.
+// (Left, Right, Middle, RepeatedCharacter, Concatenate, CompareText,
+// FirstCharacterCode); they stay, so that the set is whole and tested.
 #pragma once
 
 #include <cstdint>

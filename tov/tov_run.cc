@@ -94,7 +94,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
 
   // Weekday gate, only with a command line: exact comparison with its value.
   if (!command_line.empty()) {
-    values.weekday = ComputeWeekday(DateText(clock.Now()));
+    values.weekday = ComputeWeekday(clock.Now());
     if (static_cast<double>(values.weekday.number) != NumericValue(command_line)) {
       ShowWeekdayRefusal(console);
       WriteLogEntry(files, clock, LogKind::kWeekdayRefused, FactsOf(values));
@@ -148,8 +148,8 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line,
   CheckEachFileHasOneRole(platform.file_system, parameters.user_file, parameters.bulletin_file);
   WriteBulletin(files, parameters.bulletin_file, parameters.title, list, [&] {
     const CivilTime now = clock.Now();
-    if (values.weekday.name.empty()) values.weekday = ComputeWeekday(DateText(now));
-    return BuildDateStamp(DateText(now), TimeText(now), values.weekday.name);
+    if (values.weekday.name.empty()) values.weekday = ComputeWeekday(now);
+    return BuildDateStamp(now, values.weekday.name);
   });
 
   // Clean-up.

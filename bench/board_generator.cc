@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "common/user_record.h"
+
 namespace bbs::bench {
 namespace {
 
@@ -177,24 +179,24 @@ void FillBoardData(Record& record, Random& random) {
 }
 
 Record UserRecord(Random& random, std::string_view name, int level) {
-  Record record(kRecordLength, '\0');
-  PutText(record, 1, kNameWidth, name);
+  Record record(user_record::kLength, '\0');
   FillBoardData(record, random);
-  PutShort(record, 47, level);
-  PutText(record, 63, kCityWidth, Pick(random, kCities));
+  PutUserFields(record, name, static_cast<std::int16_t>(level), Pick(random, kCities));
   return record;
 }
 
 std::string_view NameField(const Record& record) {
-  return std::string_view(record).substr(0, kNameWidth);
+  return std::string_view(record).substr(user_record::kName.offset, user_record::kName.width);
 }
 
 std::string_view CityField(const Record& record) {
-  return std::string_view(record).substr(62, kCityWidth);
+  return std::string_view(record).substr(user_record::kCity.offset, user_record::kCity.width);
 }
 
 int SecurityLevel(const Record& record) {
-  int value = static_cast<unsigned char>(record[46]) + 256 * static_cast<unsigned char>(record[47]);
+  const std::size_t low = user_record::kSecurity.offset;
+  int value =
+      static_cast<unsigned char>(record[low]) + 256 * static_cast<unsigned char>(record[low + 1]);
   return value >= 32768 ? value - 65536 : value;
 }
 
@@ -234,7 +236,7 @@ std::string SessionName(Random& random, const std::vector<Record>& users,
     do {
       name = std::string(Pick(random, kFirstNames)) + " " +
              std::string(Pick(random, kVisitorSurnames));
-    } while (stored.count(Padded(name, kNameWidth)) != 0);
+    } while (stored.count(Padded(name, user_record::kName.width)) != 0);
     return random.Chance(50) ? TitleCase(name) : name;
   }
   const Record& user = users[matchable[random.Below(static_cast<int>(matchable.size()))]];
@@ -283,7 +285,7 @@ std::vector<Record> GenerateUsers(std::uint64_t seed, int count) {
 
 std::string UserFileBytes(const std::vector<Record>& users) {
   std::string bytes;
-  bytes.reserve(users.size() * kRecordLength);
+  bytes.reserve(users.size() * user_record::kLength);
   for (const Record& record : users) bytes += record;
   return bytes;
 }

@@ -28,20 +28,18 @@ class Random {
   std::uint64_t state_;
 };
 
-// The 128-byte user record, positions counted from 1 as the board's
-// documentation does:
+// The user record of common/user_record.h, with the board's own data around
+// its three fields, positions counted from 1 as the board's documentation
+// does:
 //   1-31  name, blank padded         47-48  security level, low byte first
 //   32-46 password, blank padded     49-62  counters and last date on
 //   63-86 city, blank padded         87-128 phone, last time on, settings
-constexpr int kRecordLength = 128;
-constexpr int kNameWidth = 31;
-constexpr int kCityWidth = 24;
 
 // The levels of the default parameter file, which the benchmark board uses.
 constexpr int kMinimumSecurity = 5;
 constexpr int kSysopLevel = 10;
 
-using Record = std::string;  // always kRecordLength bytes
+using Record = std::string;  // always user_record::kLength bytes
 
 // N user records: record 1 is the SYSOP; about nine in ten of the rest are
 // active users, the others low-security records or blank (deleted) names.

@@ -114,7 +114,7 @@ constexpr std::array kBuiltInCommands{
 
 void RunCommand(CommandInterpreter& interpreter, std::string_view command_text) {
   if (command_text.size() > kMaxCommandText) {
-    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kCommandRun);
+    Raise(ErrorNumber::kIllegalFunctionCall);
   }
   interpreter.Run(command_text);
 }

@@ -37,8 +37,8 @@ void ExternalInterpreter::Run(std::string_view command_text) {
   std::array<char*, 4> arguments{program.data(), switch_text.data(), text.data(), nullptr};
   pid_t child = 0;
   int code = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ);
-  if (code == ENOMEM || code == EAGAIN) Raise(ErrorNumber::kOutOfMemory, Operation::kCommandRun);
-  if (code != 0) Raise(ErrorNumber::kIllegalFunctionCall, Operation::kCommandRun);
+  if (code == ENOMEM || code == EAGAIN) Raise(ErrorNumber::kOutOfMemory);
+  if (code != 0) Raise(ErrorNumber::kIllegalFunctionCall);
   WaitFor(child);
 }
 

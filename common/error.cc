@@ -68,15 +68,12 @@ std::string_view Message(int number) {
 
 std::string_view Message(ErrorNumber number) { return Message(AsInt(number)); }
 
-Failure::Failure(ErrorNumber number, Operation operation, std::string file)
-    : number_(number), operation_(operation), file_(std::move(file)) {
+Failure::Failure(ErrorNumber number, std::string file) : number_(number), file_(std::move(file)) {
   what_ = "error " + std::to_string(AsInt(number_)) + ": " + std::string(Message(number_));
 }
 
 const char* Failure::what() const noexcept { return what_.c_str(); }
 
-void Raise(ErrorNumber number, Operation where, std::string_view file) {
-  throw Failure(number, where, std::string(file));
-}
+void Raise(ErrorNumber number, std::string_view file) { throw Failure(number, std::string(file)); }
 
 }  // namespace bbs

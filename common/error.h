@@ -40,49 +40,27 @@ enum class ErrorNumber : std::int16_t {
 std::string_view Message(ErrorNumber number);
 std::string_view Message(int number);
 
-// Which operation failed. The bulletin generator's trap repairs one failure
-// only: the opening for input of its parameter file.
-enum class Operation {
-  kUnspecified,
-  kOpenInput,
-  kOpenOutput,
-  kOpenAppend,
-  kOpenRandom,
-  kClose,
-  kWrite,
-  kRead,
-  kEndOfFileTest,
-  kRecordRead,
-  kRecordWrite,
-  kMapFields,
-  kFileLength,
-  kRemove,
-  kText,
-  kNumber,
-  kScreen,
-  kSound,
-  kCommandRun,
-};
-
+// A failure carries what its readers use: its number, and the file it
+// concerned (for the fatal error report and the notices). Which operation
+// failed matters only where a system error code is turned into a number
+// (ErrorFromSystem in common/file_system.h), so it is not carried.
 class Failure : public std::exception {
  public:
-  Failure(ErrorNumber number, Operation operation, std::string file);
+  explicit Failure(ErrorNumber number, std::string file = {});
 
   ErrorNumber number() const { return number_; }
-  Operation operation() const { return operation_; }
   // The file name the operation worked on, as the program gave it; may be empty.
   const std::string& file() const { return file_; }
+  // "error 62: Input past end of file"
   const char* what() const noexcept override;
 
  private:
   ErrorNumber number_;
-  Operation operation_;
   std::string file_;
   std::string what_;
 };
 
-[[noreturn]] void Raise(ErrorNumber number, Operation where = Operation::kUnspecified,
-                        std::string_view file = {});
+[[noreturn]] void Raise(ErrorNumber number, std::string_view file = {});
 
 // The number as the trap prints and logs it.
 inline int AsInt(ErrorNumber number) { return static_cast<int>(number); }

@@ -25,6 +25,20 @@ enum class Creation {
   kCreateNew,     // create; fail when the name exists (a symbolic link included)
 };
 
+// The operation of the file system that failed: the same system error code
+// gives another error number by operation (ErrorFromSystem), and the fake
+// file system of the tests is armed to fail by it.
+enum class Operation {
+  kOpenInput,
+  kOpenOutput,
+  kOpenAppend,
+  kOpenRandom,
+  kRead,
+  kWrite,
+  kFileLength,
+  kRemove,
+};
+
 // Which file a name leads to: two names with the same identity are one file
 // (a hard link, a symbolic link, or another spelling of the path).
 struct FileIdentity {

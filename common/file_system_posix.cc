@@ -34,7 +34,7 @@ std::string ParentOf(const std::string& name) {
       (code == ENOENT || code == ENOTDIR) && !IsDirectory(ParentOf(name));
   const PathDirectory directory =
       directory_missing ? PathDirectory::kMissing : PathDirectory::kExists;
-  Raise(ErrorFromSystem(code, where, directory), where, name);
+  Raise(ErrorFromSystem(code, where, directory), name);
 }
 
 int OpenFlags(Access access, Creation creation) {
@@ -94,7 +94,7 @@ class PosixFile : public SystemFile {
                              static_cast<off_t>(offset + done));
       if (put < 0 && errno == EINTR) continue;
       if (put < 0) RaiseFromErrno(Operation::kWrite, name_);
-      if (put == 0) Raise(ErrorNumber::kDiskFull, Operation::kWrite, name_);
+      if (put == 0) Raise(ErrorNumber::kDiskFull, name_);
       done += static_cast<std::size_t>(put);
     }
   }
@@ -114,7 +114,7 @@ class PosixFile : public SystemFile {
       ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
       if (put < 0 && errno == EINTR) continue;
       if (put < 0) RaiseFromErrno(Operation::kWrite, name_);
-      if (put == 0) Raise(ErrorNumber::kDiskFull, Operation::kWrite, name_);
+      if (put == 0) Raise(ErrorNumber::kDiskFull, name_);
       done += static_cast<std::size_t>(put);
     }
   }
@@ -153,7 +153,7 @@ class PosixFileSystem : public FileSystem {
     const bool known = ::fstat(descriptor, &status) == 0;
     auto file = std::make_unique<PosixFile>(descriptor, name, known && S_ISREG(status.st_mode));
     // A directory opens for reading; it is still no file.
-    if (known && S_ISDIR(status.st_mode)) Raise(ErrorFromSystem(EISDIR, where), where, name);
+    if (known && S_ISDIR(status.st_mode)) Raise(ErrorFromSystem(EISDIR, where), name);
     return file;
   }
 

@@ -24,7 +24,7 @@ TEST(ErrorFromSystem, MapsSystemCodesByOperation) {
       {ENAMETOOLONG, Operation::kOpenInput, PathDirectory::kExists, ErrorNumber::kBadFileName},
       {EROFS, Operation::kOpenOutput, PathDirectory::kExists, ErrorNumber::kPermissionDenied},
       {ENOSPC, Operation::kWrite, PathDirectory::kExists, ErrorNumber::kDiskFull},
-      {EDQUOT, Operation::kRecordWrite, PathDirectory::kExists, ErrorNumber::kDiskFull},
+      {EDQUOT, Operation::kWrite, PathDirectory::kExists, ErrorNumber::kDiskFull},
       {EMFILE, Operation::kOpenOutput, PathDirectory::kExists, ErrorNumber::kTooManyFiles},
       {ENFILE, Operation::kOpenRandom, PathDirectory::kExists, ErrorNumber::kTooManyFiles},
       {EIO, Operation::kRead, PathDirectory::kExists, ErrorNumber::kDeviceIoError},

@@ -7,7 +7,6 @@
 #include <limits>
 #include <span>
 
-#include "common/numbers.h"
 #include "common/reading_rules.h"
 #include "common/record_file.h"
 #include "common/text_file.h"
@@ -145,7 +144,7 @@ void Files::OpenAppend(std::string_view name, int number) {
 void Files::OpenRandom(std::string_view name, int number, int record_length) {
   CheckOpening(name, number, Operation::kOpenRandom);
   if (record_length < 1 || record_length > kMaxRecordLength) {
-    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kOpenRandom, name);
+    Raise(ErrorNumber::kIllegalFunctionCall, name);
   }
   std::string path(name);
   std::unique_ptr<SystemFile> system_file;
@@ -165,7 +164,7 @@ void Files::OpenRandom(std::string_view name, int number, int record_length) {
 }
 
 void Files::Close(int number) {
-  if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber, Operation::kClose);
+  if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber);
   // The number is free even when writing out the buffer fails.
   std::unique_ptr<OpenFile> file = std::move(open_[number]);
   if (!file) return;
@@ -179,7 +178,7 @@ void Files::Close(int number) {
 }
 
 void Files::Abandon(int number) {
-  if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber, Operation::kClose);
+  if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber);
   std::unique_ptr<OpenFile> file = std::move(open_[number]);
   if (!file) return;
   if (file->records) --record_files_open_;
@@ -207,131 +206,105 @@ void Files::CloseAll() {
   if (first_failure) std::rethrow_exception(first_failure);
 }
 
-void Files::WriteText(int number, std::string_view text) {
-  WriterOf(number, Operation::kWrite).Write(text);
-}
-
-void Files::WriteNumber(int number, std::int16_t value) {
-  WriterOf(number, Operation::kWrite).Write(NumberText(value));
-}
-
-void Files::WriteNumber(int number, float value) {
-  WriterOf(number, Operation::kWrite).Write(NumberText(value));
-}
+void Files::WriteText(int number, std::string_view text) { WriterOf(number).Write(text); }
 
 void Files::ColumnTab(int number, int column) {
-  TextWriter& writer = WriterOf(number, Operation::kWrite);
+  TextWriter& writer = WriterOf(number);
   const ColumnTabMove move = PlanColumnTab(column, writer.column(), kFileColumnModulus);
   if (move.line_end) writer.Write(kLineEnd);
   writer.WriteBlanks(static_cast<std::size_t>(move.blanks));
 }
 
-void Files::EndLine(int number) { WriterOf(number, Operation::kWrite).Write(kLineEnd); }
+void Files::EndLine(int number) { WriterOf(number).Write(kLineEnd); }
 
 void Files::WriteQuoted(int number, std::initializer_list<std::string_view> fields) {
-  TextWriter& writer = WriterOf(number, Operation::kWrite);
+  TextWriter& writer = WriterOf(number);
   line_.clear();
   AppendQuotedLine(line_, std::span(fields.begin(), fields.size()));
   writer.Write(line_);
 }
 
-std::string Files::ReadField(int number) {
-  return bbs::ReadField(ReaderOf(number, Operation::kRead));
-}
+std::string Files::ReadField(int number) { return bbs::ReadField(ReaderOf(number)); }
 
-void Files::ReadField(int number, std::string& text) {
-  bbs::ReadFieldInto(ReaderOf(number, Operation::kRead), text);
-}
+void Files::ReadField(int number, std::string& text) { bbs::ReadFieldInto(ReaderOf(number), text); }
 
-float Files::ReadNumericField(int number) {
-  return bbs::ReadNumericField(ReaderOf(number, Operation::kRead));
-}
+float Files::ReadNumericField(int number) { return bbs::ReadNumericField(ReaderOf(number)); }
 
-std::string Files::ReadLine(int number) {
-  return bbs::ReadLine(ReaderOf(number, Operation::kRead));
-}
+std::string Files::ReadLine(int number) { return bbs::ReadLine(ReaderOf(number)); }
 
 bool Files::AtEnd(int number) {
-  OpenFile& file = Get(number, Operation::kEndOfFileTest);
+  OpenFile& file = Get(number);
   if (file.reader) return file.reader->AtEnd();
   if (file.records) return file.records->at_end();
-  Raise(ErrorNumber::kBadFileMode, Operation::kEndOfFileTest, file.name);
+  Raise(ErrorNumber::kBadFileMode, file.name);
 }
 
 std::int32_t Files::FileLength(int number) {
-  OpenFile& file = Get(number, Operation::kFileLength);
+  OpenFile& file = Get(number);
   file.Flush();
   std::uint64_t size = file.system_file->Size();
   if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-    Raise(ErrorNumber::kOverflow, Operation::kFileLength, file.name);
+    Raise(ErrorNumber::kOverflow, file.name);
   }
   return static_cast<std::int32_t>(size);
 }
 
 void Files::MapFields(int number, std::initializer_list<int> widths) {
-  RecordsOf(number, Operation::kMapFields).MapFields(std::span(widths.begin(), widths.size()));
+  RecordsOf(number).MapFields(std::span(widths.begin(), widths.size()));
 }
 
-void Files::RecordRead(int number, std::int32_t record) {
-  RecordsOf(number, Operation::kRecordRead).Read(record);
-}
+void Files::RecordRead(int number, std::int32_t record) { RecordsOf(number).Read(record); }
 
 // Records that another number of the same file read ahead are dropped,
 // before the write, which may change the file even when it fails.
 void Files::RecordWrite(int number, std::int32_t record) {
-  RecordFile& records = RecordsOf(number, Operation::kRecordWrite);
-  DropRecordsHeldElsewhere(number);
+  RecordFile& records = RecordsOf(number);
+  DropReadAheadElsewhere(number);
   records.Write(record);
 }
 
 void Files::RecordWriteField(int number, std::int32_t record, int index) {
-  RecordFile& records = RecordsOf(number, Operation::kRecordWrite);
-  DropRecordsHeldElsewhere(number);
+  RecordFile& records = RecordsOf(number);
+  DropReadAheadElsewhere(number);
   records.WriteField(record, index);
 }
 
-void Files::DropRecordsHeldElsewhere(int number) {
+void Files::DropReadAheadElsewhere(int number) {
   if (record_files_open_ < 2) return;
   const std::string& name = open_[number]->name;
   for (auto& other : open_) {
     if (other && other->records && other != open_[number] && SameFile(other->name, name)) {
-      other->records->DropHeldRecords();
+      other->records->DropReadAhead();
     }
   }
 }
 
-std::string_view Files::Record(int number) {
-  return RecordsOf(number, Operation::kRecordRead).buffer();
-}
-
-std::string Files::Field(int number, int index) {
-  return RecordsOf(number, Operation::kMapFields).Field(index);
-}
+std::string_view Files::Record(int number) { return RecordsOf(number).buffer(); }
 
 std::string_view Files::FieldView(int number, int index) {
-  return RecordsOf(number, Operation::kMapFields).FieldView(index);
+  return RecordsOf(number).FieldView(index);
 }
 
 void Files::AssignField(int number, int index, std::string_view text) {
-  RecordsOf(number, Operation::kMapFields).AssignField(index, text);
+  RecordsOf(number).AssignField(index, text);
 }
 
 void Files::Sync(int number) {
-  OpenFile& file = Get(number, Operation::kWrite);
+  OpenFile& file = Get(number);
   file.Flush();
   file.system_file->Sync();
 }
 
 void Files::CheckOpening(std::string_view name, int number, Operation where) {
-  if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber, where, name);
-  if (open_[number]) Raise(ErrorNumber::kFileAlreadyOpen, where, name);
-  if (name.empty()) Raise(ErrorNumber::kBadFileNameOrNumber, where, name);
+  if (!IsFileNumber(number)) Raise(ErrorNumber::kBadFileNameOrNumber, name);
+  if (open_[number]) Raise(ErrorNumber::kFileAlreadyOpen, name);
+  if (name.empty()) Raise(ErrorNumber::kBadFileNameOrNumber, name);
   if (name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos) {
-    Raise(ErrorNumber::kBadFileName, where, name);
+    Raise(ErrorNumber::kBadFileName, name);
   }
   if (where != Operation::kOpenOutput && where != Operation::kOpenAppend) return;
   for (const auto& other : open_) {
-    if (other && SameFile(other->name, name)) Raise(ErrorNumber::kFileAlreadyOpen, where, name);
+    if (other && SameFile(other->name, name)) Raise(ErrorNumber::kFileAlreadyOpen, name);
   }
 }
 
@@ -340,30 +313,30 @@ void Files::Install(int number, std::unique_ptr<OpenFile> file) {
   open_[number] = std::move(file);
 }
 
-OpenFile& Files::Get(int number, Operation where) {
-  if (!IsFileNumber(number) || !open_[number]) Raise(ErrorNumber::kBadFileNameOrNumber, where);
+OpenFile& Files::Get(int number) {
+  if (!IsFileNumber(number) || !open_[number]) Raise(ErrorNumber::kBadFileNameOrNumber);
   return *open_[number];
 }
 
 // 54 on an input or random-access file.
-TextWriter& Files::WriterOf(int number, Operation where) {
-  OpenFile& file = Get(number, where);
-  if (!file.writer) Raise(ErrorNumber::kBadFileMode, where, file.name);
+TextWriter& Files::WriterOf(int number) {
+  OpenFile& file = Get(number);
+  if (!file.writer) Raise(ErrorNumber::kBadFileMode, file.name);
   return *file.writer;
 }
 
 // 62 on an output or append file, 54 on a random-access file.
-TextReader& Files::ReaderOf(int number, Operation where) {
-  OpenFile& file = Get(number, where);
-  if (file.writer) Raise(ErrorNumber::kInputPastEndOfFile, where, file.name);
-  if (!file.reader) Raise(ErrorNumber::kBadFileMode, where, file.name);
+TextReader& Files::ReaderOf(int number) {
+  OpenFile& file = Get(number);
+  if (file.writer) Raise(ErrorNumber::kInputPastEndOfFile, file.name);
+  if (!file.reader) Raise(ErrorNumber::kBadFileMode, file.name);
   return *file.reader;
 }
 
 // 54 on a text file.
-RecordFile& Files::RecordsOf(int number, Operation where) {
-  OpenFile& file = Get(number, where);
-  if (!file.records) Raise(ErrorNumber::kBadFileMode, where, file.name);
+RecordFile& Files::RecordsOf(int number) {
+  OpenFile& file = Get(number);
+  if (!file.records) Raise(ErrorNumber::kBadFileMode, file.name);
   return *file.records;
 }
 

@@ -55,8 +55,6 @@ class Files {
 
   // Text output (output and append files).
   void WriteText(int number, std::string_view text);
-  void WriteNumber(int number, std::int16_t value);
-  void WriteNumber(int number, float value);
   void ColumnTab(int number, int column);
   void EndLine(int number);
   void WriteQuoted(int number, std::initializer_list<std::string_view> fields);
@@ -80,17 +78,14 @@ class Files {
   void RecordWriteField(int number, std::int32_t record, int index);
   // The whole record buffer (record length bytes).
   std::string_view Record(int number);
-  // The current bytes of mapped field `index` (0-based, in mapping order).
-  std::string Field(int number, int index);
-  // The same bytes seen in the record buffer, until it next changes.
+  // The current bytes of mapped field `index` (0-based, in mapping order),
+  // seen in the record buffer until it next changes.
   std::string_view FieldView(int number, int index);
   // Field assignment: cut or padded with blanks to the field's width.
   void AssignField(int number, int index, std::string_view text);
 
   // Writes out the buffer of an open file and makes its content durable.
   void Sync(int number);
-
-  FileSystem& file_system() { return file_system_; }
 
  private:
   // Every mode's opening checks; 55 for output and append also when the file
@@ -99,12 +94,12 @@ class Files {
   void Install(int number, std::unique_ptr<OpenFile> file);
   // Removes the file of a whole output that its opening created.
   void RemoveCreated(OpenFile& file);
-  OpenFile& Get(int number, Operation where);
-  TextWriter& WriterOf(int number, Operation where);
-  TextReader& ReaderOf(int number, Operation where);
-  RecordFile& RecordsOf(int number, Operation where);
-  // Drops what other numbers of the same file read ahead.
-  void DropRecordsHeldElsewhere(int number);
+  OpenFile& Get(int number);
+  TextWriter& WriterOf(int number);
+  TextReader& ReaderOf(int number);
+  RecordFile& RecordsOf(int number);
+  // Ends the read-ahead of every other number open on the same file.
+  void DropReadAheadElsewhere(int number);
 
   FileSystem& file_system_;
   std::unique_ptr<OpenFile> open_[256];

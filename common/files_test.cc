@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/numbers.h"
 #include "common/text_file.h"
 #include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
@@ -127,8 +128,8 @@ TEST_F(FilesTest, OutputDiscardsTheFormerContent) {
 
 TEST_F(FilesTest, WritesNumbersQuotedFieldsAndLineEnds) {
   std::string text = Written([&](int n) {
-    files_.WriteNumber(n, std::int16_t{7});
-    files_.WriteNumber(n, -0.25f);
+    files_.WriteText(n, NumberText(std::int16_t{7}));
+    files_.WriteText(n, NumberText(-0.25f));
     files_.EndLine(n);
     files_.WriteQuoted(n, {"SMITH, ANN", "SPRINGFIELD"});
   });
@@ -476,14 +477,14 @@ TEST_F(FilesTest, FieldMapShowsAndChangesTheRecordBuffer) {
   files_.MapFields(1, {31, 31, 24, 42});
   files_.RecordRead(1, 2);
   std::string record(files_.Record(1));
-  EXPECT_EQ(record.substr(62, 24), files_.Field(1, 2));
+  EXPECT_EQ(record.substr(62, 24), files_.FieldView(1, 2));
 
   files_.AssignField(1, 2, "PARIS");
   files_.AssignField(1, 0, std::string(40, 'N'));
   std::string expected = std::string(31, 'N') + record.substr(31, 31) + "PARIS" +
                          std::string(19, ' ') + record.substr(86);
   EXPECT_EQ(expected, files_.Record(1));
-  EXPECT_EQ("PARIS" + std::string(19, ' '), files_.Field(1, 2));
+  EXPECT_EQ("PARIS" + std::string(19, ' '), files_.FieldView(1, 2));
 }
 
 TEST_F(FilesTest, FieldMapErrors) {
@@ -603,7 +604,7 @@ TEST_F(RealFilesTest, RecordFileRoundTrip) {
   files_.RecordRead(1, 1);
   EXPECT_EQ(std::string(128, '\0'), files_.Record(1));
   files_.RecordRead(1, 2);
-  EXPECT_EQ("REC2 ", files_.Field(1, 0));
+  EXPECT_EQ("REC2 ", files_.FieldView(1, 0));
   EXPECT_FALSE(files_.AtEnd(1));
   files_.RecordRead(1, 3);
   EXPECT_TRUE(files_.AtEnd(1));

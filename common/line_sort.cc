@@ -7,20 +7,17 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/reading_rules.h"
+#include "common/text.h"
 
 namespace bbs {
 namespace {
 
-constexpr char kEndOfFileMark = 26;
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kPackedWords = 3;
 constexpr std::size_t kPackedLength = 8 * kPackedWords;
 constexpr std::size_t kPieceSize = 64 * 1024;
 
-unsigned char Folded(char byte) {
-  unsigned char code = static_cast<unsigned char>(byte);
-  return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
-}
+unsigned char Folded(char byte) { return static_cast<unsigned char>(UpperCaseByte(byte)); }
 
 // A line with its first 24 folded bytes packed into three numbers that order
 // like them, so that most comparisons never touch the line's bytes. The line
@@ -33,7 +30,7 @@ struct Line {
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;
 
-// Folds the a-z bytes of eight bytes to A-Z, all at once: a byte is a lower-
+// The case fold (UpperCaseByte) of eight bytes, all at once: a byte is a lower-
 // case letter when its low seven bits reach 'a' but not beyond 'z' and its top
 // bit is clear; its bit 0x20 is then cleared. No sum carries out of its byte.
 std::uint64_t FoldedWord(std::uint64_t bytes) {
@@ -126,7 +123,7 @@ std::vector<Line> SplitLines(std::string_view text) {
 void SortLinesInPieces(std::string_view text, const std::function<void(std::string_view)>& write) {
   text = BeforeEndOfFileMark(text);
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
-    Raise(ErrorNumber::kOutOfMemory, Operation::kCommandRun);
+    Raise(ErrorNumber::kOutOfMemory);
   }
   std::vector<Line> lines = SplitLines(text);
   // A lambda, not the function's address, so that the comparison is inlined.

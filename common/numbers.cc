@@ -12,7 +12,7 @@
 namespace bbs {
 namespace {
 
-[[noreturn]] void RaiseOverflow() { Raise(ErrorNumber::kOverflow, Operation::kNumber); }
+[[noreturn]] void RaiseOverflow() { Raise(ErrorNumber::kOverflow); }
 
 // A magnitude as 0.D x 10^e: the significant digits D and the number e of
 // digits before the decimal point.

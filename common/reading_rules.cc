@@ -24,7 +24,7 @@ void SkipBlanks(ByteSource& in) {
 // Skips blanks; raises 62 when nothing else is left.
 void SkipBlanksBeforeField(ByteSource& in) {
   SkipBlanks(in);
-  if (in.AtEnd()) Raise(ErrorNumber::kInputPastEndOfFile, Operation::kRead, in.name());
+  if (in.AtEnd()) Raise(ErrorNumber::kInputPastEndOfFile, in.name());
 }
 
 // Consumes a carriage return that was peeked, with a line feed directly after it.
@@ -83,7 +83,7 @@ constexpr ByteSet kLineStops(std::string_view("\r\n\0", 3));
 // Adds bytes to a field or line; raises 5 when it would outgrow a text.
 void Gather(std::string& text, std::string_view bytes, const ByteSource& in) {
   if (text.size() + bytes.size() > kMaxTextLength) {
-    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kRead, in.name());
+    Raise(ErrorNumber::kIllegalFunctionCall, in.name());
   }
   text.append(bytes);
 }
@@ -122,7 +122,7 @@ void TrimUnquoted(std::string& text) {
     text.clear();
     return;
   }
-  text.erase(text.find_last_not_of(' ') + 1);
+  text.resize(RightTrim(text).size());
   text.erase(0, first);
 }
 
@@ -206,7 +206,7 @@ float ReadNumericField(ByteSource& in) {
 }
 
 std::string ReadLine(ByteSource& in) {
-  if (in.AtEnd()) Raise(ErrorNumber::kInputPastEndOfFile, Operation::kRead, in.name());
+  if (in.AtEnd()) Raise(ErrorNumber::kInputPastEndOfFile, in.name());
   std::string line;
   bool after_line_feed = false;
   for (;;) {

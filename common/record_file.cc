@@ -8,6 +8,7 @@
 namespace bbs {
 namespace {
 
+// The read-ahead's transfer: as many whole records as fit, one at least.
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
 }  // namespace
@@ -19,15 +20,15 @@ RecordFile::RecordFile(SystemFile& file, Access granted, int record_length, std:
       buffer_(static_cast<std::size_t>(record_length), '\0') {}
 
 void RecordFile::Read(std::int32_t record) {
-  std::uint64_t offset = OffsetOf(record, Operation::kRecordRead);
-  if (granted_ == Access::kWrite) Refuse(Operation::kRecordRead);
+  std::uint64_t offset = OffsetOf(record);
+  if (granted_ == Access::kWrite) Refuse();
   const bool in_order = record == last_read_ + 1;
   last_read_ = record;
   std::size_t got = 0;
   if (in_order) {
-    got = FetchInOrder(offset);
+    got = ReadInOrder(offset);
   } else {
-    ahead_valid_ = false;
+    DropReadAhead();
     got = file_.ReadAt(offset, buffer_);
   }
   std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(), '\0');
@@ -35,35 +36,33 @@ void RecordFile::Read(std::int32_t record) {
 }
 
 void RecordFile::Write(std::int32_t record) {
-  std::uint64_t offset = OffsetOf(record, Operation::kRecordWrite);
+  std::uint64_t offset = OffsetOf(record);
   PrepareWrite();
   file_.WriteAt(offset, buffer_);
 }
 
 void RecordFile::WriteField(std::int32_t record, int index) {
-  std::uint64_t offset = OffsetOf(record, Operation::kRecordWrite);
+  std::uint64_t offset = OffsetOf(record);
   const Slice& slice = SliceOf(index);
   PrepareWrite();
   file_.WriteAt(offset + slice.offset, std::span(buffer_).subspan(slice.offset, slice.width));
 }
 
-void RecordFile::DropHeldRecords() { ahead_valid_ = false; }
+void RecordFile::DropReadAhead() { ahead_.valid = false; }
 
 void RecordFile::MapFields(std::span<const int> widths) {
   std::vector<Slice> fields;
   std::size_t offset = 0;
   for (int width : widths) {
-    if (width < 0) Raise(ErrorNumber::kIllegalFunctionCall, Operation::kMapFields, name_);
+    if (width < 0) Raise(ErrorNumber::kIllegalFunctionCall, name_);
     if (offset + static_cast<std::size_t>(width) > buffer_.size()) {
-      Raise(ErrorNumber::kFieldOverflow, Operation::kMapFields, name_);
+      Raise(ErrorNumber::kFieldOverflow, name_);
     }
     fields.push_back({offset, static_cast<std::size_t>(width)});
     offset += static_cast<std::size_t>(width);
   }
   fields_ = std::move(fields);
 }
-
-std::string RecordFile::Field(int index) const { return std::string(FieldView(index)); }
 
 std::string_view RecordFile::FieldView(int index) const {
   const Slice& slice = SliceOf(index);
@@ -78,44 +77,44 @@ void RecordFile::AssignField(int index, std::string_view text) {
               slice.width - count, ' ');
 }
 
-std::uint64_t RecordFile::OffsetOf(std::int32_t record, Operation where) const {
-  if (record < 1) Raise(ErrorNumber::kBadRecordNumber, where, name_);
+std::uint64_t RecordFile::OffsetOf(std::int32_t record) const {
+  if (record < 1) Raise(ErrorNumber::kBadRecordNumber, name_);
   return static_cast<std::uint64_t>(record - 1) * buffer_.size();
 }
 
 const RecordFile::Slice& RecordFile::SliceOf(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= fields_.size()) {
-    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kMapFields, name_);
+    Raise(ErrorNumber::kIllegalFunctionCall, name_);
   }
   return fields_[static_cast<std::size_t>(index)];
 }
 
-// The record at `offset` from the records read ahead, reading the next ones
-// when it lies outside them. Returns the bytes of it the file holds.
-std::size_t RecordFile::FetchInOrder(std::uint64_t offset) {
+// The record at `offset` from the read-ahead, which a new transfer brings
+// from `offset` on when it does not reach that far. Returns the bytes of the
+// record that the file holds.
+std::size_t RecordFile::ReadInOrder(std::uint64_t offset) {
   const std::size_t length = buffer_.size();
-  if (!ahead_valid_ || offset < ahead_offset_ || offset + length > ahead_offset_ + ahead_.size()) {
-    ahead_valid_ = false;
-    ahead_.resize(std::max<std::size_t>(1, kReadAheadBytes / length) * length);
-    ahead_got_ = file_.ReadAt(offset, ahead_);
-    ahead_offset_ = offset;
-    ahead_valid_ = true;
+  if (!ahead_.valid || offset < ahead_.offset ||
+      offset + length > ahead_.offset + ahead_.bytes.size()) {
+    ahead_.valid = false;
+    ahead_.bytes.resize(std::max<std::size_t>(1, kReadAheadBytes / length) * length);
+    ahead_.got = file_.ReadAt(offset, ahead_.bytes);
+    ahead_.offset = offset;
+    ahead_.valid = true;
   }
-  std::uint64_t held_end = ahead_offset_ + ahead_got_;
+  const std::uint64_t held_end = ahead_.offset + ahead_.got;
   std::size_t got = offset >= held_end ? 0 : std::min<std::uint64_t>(length, held_end - offset);
-  std::memcpy(buffer_.data(), ahead_.data() + (offset - ahead_offset_), got);
+  std::memcpy(buffer_.data(), ahead_.bytes.data() + (offset - ahead_.offset), got);
   return got;
 }
 
-// Refuses a write the opening did not grant, then drops the read-ahead: the
-// write may change the file even when it fails.
+// Refuses a write the opening did not grant, then ends the read-ahead's run:
+// the write may change the file even when it fails.
 void RecordFile::PrepareWrite() {
-  if (granted_ == Access::kRead) Refuse(Operation::kRecordWrite);
-  ahead_valid_ = false;
+  if (granted_ == Access::kRead) Refuse();
+  DropReadAhead();
 }
 
-void RecordFile::Refuse(Operation where) const {
-  Raise(ErrorNumber::kPathFileAccessError, where, name_);
-}
+void RecordFile::Refuse() const { Raise(ErrorNumber::kPathFileAccessError, name_); }
 
 }  // namespace bbs

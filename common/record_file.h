@@ -2,6 +2,17 @@
 // bytes (n - 1) x L to n x L - 1 of the file, read and written whole through a
 // record buffer of L bytes. A field map lays named slices over that buffer,
 // consecutive from its first byte; a field always shows the buffer's bytes.
+//
+// Reads are batched because both programs read the user file from record 1
+// on, one record after the other (the scan, the name index, the search for a
+// moved name): one transfer of 64 KiB brings the next 512 records of 128
+// bytes, where a transfer per record would cost a system call each. The one
+// cache is that read-ahead, and its one staleness rule: the records it holds
+// serve only the reads in order that follow the transfer, until a read out of
+// order or a write to the file (through this number or another) ends that
+// run. Every other read is a transfer made at that moment, so a record read
+// out of order, or right after a write, is the record as the file holds it
+// now, whoever wrote it: the board may write the user file meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +33,8 @@ class RecordFile {
   RecordFile(SystemFile& file, Access granted, int record_length, std::string name);
 
   // Record read: raises 63 below 1. Bytes missing from the file read as zero
-  // bytes and set the end-of-file flag; a whole record clears it. Records
-  // read in order (n, then n + 1, ...) may come from one transfer of several
-  // records made at an earlier read of that run. A read that does not follow
-  // the one before it in order, or that follows a write, is a transfer made
-  // at that moment: it shows the record as the file holds it now, whoever
-  // wrote it.
+  // bytes and set the end-of-file flag; a whole record clears it. A read in
+  // order (record n + 1 after record n) may come from the read-ahead.
   void Read(std::int32_t record);
   // Record write: raises 63 below 1, 61 when the system takes fewer bytes.
   void Write(std::int32_t record);
@@ -37,9 +44,8 @@ class RecordFile {
   // Map fields: raises 5 for a negative width, 50 when the widths add up to
   // more than the record length. Replaces the previous map.
   void MapFields(std::span<const int> widths);
-  // Field `index` of the map (0-based); raises 5 for an index not mapped.
-  std::string Field(int index) const;
-  // The same bytes seen in the record buffer, until it next changes.
+  // Field `index` of the map (0-based), seen in the record buffer until it
+  // next changes; raises 5 for an index not mapped.
   std::string_view FieldView(int index) const;
   // Field assignment: the text cut or padded with blanks to the field's width.
   void AssignField(int index, std::string_view text);
@@ -51,9 +57,9 @@ class RecordFile {
   // as a record write does.
   void WriteField(std::int32_t record, int index);
 
-  // Forgets the records read ahead (the file was written through another
-  // opening).
-  void DropHeldRecords();
+  // Ends the run of the read-ahead: the file was written through another
+  // opening.
+  void DropReadAhead();
 
  private:
   struct Slice {
@@ -61,11 +67,20 @@ class RecordFile {
     std::size_t width;
   };
 
-  std::uint64_t OffsetOf(std::int32_t record, Operation where) const;
+  // Records read by one transfer, from `offset` on; `got` of their bytes
+  // were in the file.
+  struct ReadAhead {
+    std::vector<char> bytes;
+    std::uint64_t offset = 0;
+    std::size_t got = 0;
+    bool valid = false;
+  };
+
+  std::uint64_t OffsetOf(std::int32_t record) const;
   void PrepareWrite();
   const Slice& SliceOf(int index) const;
-  std::size_t FetchInOrder(std::uint64_t offset);
-  void Refuse(Operation where) const;
+  std::size_t ReadInOrder(std::uint64_t offset);
+  void Refuse() const;
 
   SystemFile& file_;
   Access granted_;
@@ -73,13 +88,8 @@ class RecordFile {
   std::string buffer_;
   std::vector<Slice> fields_;
   bool at_end_ = false;
-  // Records read in order are brought by one transfer of several records;
-  // they serve only that run of reads.
   std::int32_t last_read_ = 0;
-  std::vector<char> ahead_;
-  std::uint64_t ahead_offset_ = 0;
-  std::size_t ahead_got_ = 0;
-  bool ahead_valid_ = false;
+  ReadAhead ahead_;
 };
 
 }  // namespace bbs

@@ -79,6 +79,28 @@ TEST_F(RecordFileTest, ReadOutOfOrderOrAfterAWriteSeesTheFileAsItIsNow) {
   EXPECT_EQ("44cccccc", records->buffer());
 }
 
+// The transfers behind the rule above: one for a run of reads in order, one
+// for each read out of order, and a new one for a run after a write.
+TEST_F(RecordFileTest, ARunOfReadsInOrderIsOneTransfer) {
+  fs_.Put("USERS", Records(6));
+  auto records = Open();
+  records->Read(1);
+  records->Read(2);
+  records->Read(3);
+  EXPECT_EQ(1, fs_.Transfers("USERS"));
+  records->Read(6);
+  records->Read(5);
+  EXPECT_EQ(3, fs_.Transfers("USERS"));
+  records->Read(6);  // in order again: the run starts anew
+  records->Read(7);  // past the end, within the run
+  EXPECT_EQ(4, fs_.Transfers("USERS"));
+  EXPECT_TRUE(records->at_end());
+  records->WriteField(1, 0);
+  records->Read(8);
+  records->Read(9);
+  EXPECT_EQ(6, fs_.Transfers("USERS"));
+}
+
 TEST_F(RecordFileTest, FieldWriteErrors) {
   auto read_only = Open(Access::kRead);
   EXPECT_RAISES(ErrorNumber::kPathFileAccessError, read_only->WriteField(1, 0));

@@ -13,7 +13,7 @@ ExitStatus RunTrapped(const std::function<ExitStatus()>& steps,
     } catch (const Failure& failure) {
       return trap(failure);
     } catch (const std::bad_alloc&) {
-      return trap(Failure(ErrorNumber::kOutOfMemory, Operation::kUnspecified, {}));
+      return trap(Failure(ErrorNumber::kOutOfMemory));
     }
   } catch (const Failure& inner) {
     return fatal(inner);

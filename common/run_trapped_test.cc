@@ -10,7 +10,7 @@
 namespace bbs {
 namespace {
 
-Failure FailureOf(ErrorNumber number) { return Failure(number, Operation::kWrite, "USERS"); }
+Failure FailureOf(ErrorNumber number) { return Failure(number, "USERS"); }
 
 // Which handler got which failure, and the status the run ended with.
 TEST(RunTrappedTest, EachFailureGoesToItsHandler) {

@@ -44,7 +44,7 @@ void Screen::Clear() {
 
 void Screen::Locate(int row, int column) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) {
-    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kScreen);
+    Raise(ErrorNumber::kIllegalFunctionCall);
   }
   MoveCursor(row, column);
 }
@@ -55,7 +55,7 @@ void Screen::SetColours(Colour foreground, Colour background) {
 
 void Screen::SetColourNumbers(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
-    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kScreen);
+    Raise(ErrorNumber::kIllegalFunctionCall);
   }
   attribute_ = ColourAttribute(foreground, background);
 }

@@ -17,7 +17,6 @@ void ExpectIllegalFunctionCall(const std::function<void()>& action) {
     ADD_FAILURE() << "no error raised";
   } catch (const Failure& failure) {
     EXPECT_EQ(ErrorNumber::kIllegalFunctionCall, failure.number());
-    EXPECT_EQ(Operation::kScreen, failure.operation());
   }
 }
 

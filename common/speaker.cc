@@ -14,7 +14,7 @@ double ToneSeconds(double frequency, double ticks) {
   // Written so that NaN fails as well.
   const bool frequency_valid = frequency == 0 || (frequency >= 37 && frequency <= 32767);
   const bool ticks_valid = ticks >= 0 && std::nearbyint(ticks) < 65536;
-  if (!frequency_valid || !ticks_valid) Raise(ErrorNumber::kIllegalFunctionCall, Operation::kSound);
+  if (!frequency_valid || !ticks_valid) Raise(ErrorNumber::kIllegalFunctionCall);
   return ticks / kTicksPerSecond;
 }
 

@@ -7,7 +7,7 @@
 namespace bbs {
 namespace {
 
-[[noreturn]] void RaiseIllegal() { Raise(ErrorNumber::kIllegalFunctionCall, Operation::kText); }
+[[noreturn]] void RaiseIllegal() { Raise(ErrorNumber::kIllegalFunctionCall); }
 
 }  // namespace
 
@@ -53,9 +53,8 @@ int CompareText(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-std::string RightTrim(std::string_view text) {
-  std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+std::string_view RightTrim(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blanks
 }
 
 std::string UpperCase(std::string_view text) {
@@ -65,9 +64,7 @@ std::string UpperCase(std::string_view text) {
 }
 
 void MakeUpperCase(std::string& text) {
-  for (char& byte : text) {
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-  }
+  for (char& byte : text) byte = UpperCaseByte(byte);
 }
 
 std::int16_t TwoByteInteger(std::string_view text) {

@@ -39,14 +39,14 @@ static_assert(kName.width + kMiddle.width + kCity.width + kTail.width == kLength
 
 namespace bbs {
 
-// A whole record: the name and the city padded with blanks (cut at their
-// widths), the security level low byte first, every other byte 0.
-inline std::string BuildUserRecord(std::string_view name, std::int16_t security,
-                                   std::string_view city) {
+// Writes the three fields into `record` (kLength bytes): the name and the
+// city padded with blanks (cut at their widths), the security level low byte
+// first. Every other byte stays as it is: the board's own data.
+inline void PutUserFields(std::string& record, std::string_view name, std::int16_t security,
+                          std::string_view city) {
   using user_record::kCity;
   using user_record::kName;
   using user_record::kSecurity;
-  std::string record(user_record::kLength, '\0');
   record.replace(kName.offset, kName.width, kName.width, ' ');
   name.copy(record.data() + kName.offset, kName.width);
   const auto level = static_cast<std::uint16_t>(security);
@@ -54,6 +54,13 @@ inline std::string BuildUserRecord(std::string_view name, std::int16_t security,
   record[kSecurity.offset + 1] = static_cast<char>(level >> 8);
   record.replace(kCity.offset, kCity.width, kCity.width, ' ');
   city.copy(record.data() + kCity.offset, kCity.width);
+}
+
+// A whole record of the three fields, every other byte `filler`.
+inline std::string BuildUserRecord(std::string_view name, std::int16_t security,
+                                   std::string_view city, char filler = '\0') {
+  std::string record(user_record::kLength, filler);
+  PutUserFields(record, name, security, city);
   return record;
 }
 

@@ -22,6 +22,7 @@
 
 #include "common/error.h"
 #include "common/reading_rules.h"
+#include "common/user_record.h"
 #include "fuzz/fuzz_support.h"
 #include "morvane/morvane_run.h"
 
@@ -30,10 +31,7 @@ namespace {
 
 constexpr std::size_t kMaxParameterBytes = 512;
 constexpr std::size_t kMaxSessionBytes = 2048;
-constexpr std::size_t kMaxUserFileBytes = 64 * 128;
-constexpr std::size_t kRecordLength = 128;
-constexpr std::size_t kCityOffset = 62;  // 0-based
-constexpr std::size_t kCityWidth = 24;
+constexpr std::size_t kMaxUserFileBytes = 64 * user_record::kLength;
 constexpr std::string_view kOnDateAtTime = " on 12-20-1989 at 10:15:07\r\n \r\n";
 
 struct Setup {
@@ -57,11 +55,14 @@ void CheckUserFile(const Setup& setup) {
   const std::string after = ReadFile(setup.user_file).value_or(std::string());
   const std::string& before = setup.user_bytes;
   Require(after.size() == before.size(), "the user file changed its length");
-  const std::size_t whole_records_end = before.size() / kRecordLength * kRecordLength;
+  using user_record::kCity;
+  using user_record::kLength;
+  const std::size_t whole_records_end = before.size() / kLength * kLength;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] == after[i]) continue;
-    const std::size_t in_record = i % kRecordLength;
-    Require(i < whole_records_end && in_record >= kCityOffset && in_record < kCityOffset + kCityWidth,
+    const std::size_t in_record = i % kLength;
+    Require(i < whole_records_end && in_record >= kCity.offset &&
+                in_record < kCity.offset + kCity.width,
             "the user file changed outside a city field");
   }
 }

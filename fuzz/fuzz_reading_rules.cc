@@ -35,7 +35,6 @@ namespace bbs::fuzz {
 namespace {
 
 constexpr std::size_t kMaxNumericText = 1024;
-constexpr char kEndOfFile = 26;
 
 enum class Rule { kField = 0, kNumericField = 1, kLine = 2, kEndOfFileTest = 3 };
 
@@ -109,7 +108,8 @@ void CheckStep(Rule rule, LineEnds line_ends, std::string_view text, std::size_t
   }
   const std::string& result = std::get<std::string>(outcome);
   Require(result.size() <= after - before, "a result longer than the bytes consumed");
-  Require(!Holds(result, '\0') && !Holds(result, kEndOfFile), "a NUL or end-of-file mark in a result");
+  Require(!Holds(result, '\0') && !Holds(result, kEndOfFileMark),
+          "a NUL or end-of-file mark in a result");
   if (rule == Rule::kLine) {
     if (line_ends == LineEnds::kCrLfOrLf) {
       Require(!Holds(result, '\r') && !Holds(result, '\n'), "a line runs past its end");
@@ -133,7 +133,8 @@ void CheckStep(Rule rule, LineEnds line_ends, std::string_view text, std::size_t
 
 void CheckSchedule(const std::vector<Rule>& schedule, std::string_view text, std::size_t piece,
                    LineEnds line_ends) {
-  const std::string_view deliverable = text.substr(0, std::min(text.find(kEndOfFile), text.size()));
+  const std::string_view deliverable =
+      text.substr(0, std::min(text.find(kEndOfFileMark), text.size()));
   TextSource whole(text, line_ends);
   PiecewiseSource windows(text, piece, line_ends);
   PiecewiseSource bytewise(text, 1, line_ends);

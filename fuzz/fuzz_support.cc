@@ -42,8 +42,8 @@ void Require(bool condition, std::string_view message) {
 
 namespace {
 
-void RequireBareName(const std::string& name, Operation where) {
-  if (name.find('/') != std::string::npos) Raise(ErrorNumber::kPathNotFound, where, name);
+void RequireBareName(const std::string& name) {
+  if (name.find('/') != std::string::npos) Raise(ErrorNumber::kPathNotFound, name);
 }
 
 fs::path ScratchRoot() {
@@ -56,12 +56,12 @@ fs::path ScratchRoot() {
 
 std::unique_ptr<SystemFile> ConfinedFileSystem::Open(const std::string& name, Access access,
                                                      Creation creation, Operation where) {
-  RequireBareName(name, where);
+  RequireBareName(name);
   return RealFileSystem().Open(name, access, creation, where);
 }
 
 void ConfinedFileSystem::Remove(const std::string& name) {
-  RequireBareName(name, Operation::kRemove);
+  RequireBareName(name);
   RealFileSystem().Remove(name);
 }
 

@@ -26,6 +26,7 @@
 
 #include "common/error.h"
 #include "common/reading_rules.h"
+#include "common/user_record.h"
 #include "fuzz/fuzz_support.h"
 #include "tov/tov_run.h"
 
@@ -33,8 +34,7 @@ namespace bbs::fuzz {
 namespace {
 
 constexpr std::size_t kMaxParameterBytes = 1024;
-constexpr std::size_t kMaxUserFileBytes = 64 * 128;
-constexpr std::size_t kRecordLength = 128;
+constexpr std::size_t kMaxUserFileBytes = 64 * user_record::kLength;
 constexpr std::size_t kLineWidth = 79;
 constexpr std::string_view kDefaultParameterFile =
     "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
@@ -78,12 +78,17 @@ bool CellsMayHoldControlBytes(std::string_view users) {
   auto holds = [&](std::size_t from, std::size_t width) {
     for (std::size_t i = from; i < std::min(users.size(), from + width); ++i) {
       const auto byte = static_cast<unsigned char>(users[i]);
-      if (IsControlByte(byte) && byte != '\r' && byte != '\n' && byte != 26) return true;
+      if (IsControlByte(byte) && byte != '\r' && byte != '\n' && byte != kEndOfFileMark)
+        return true;
     }
     return false;
   };
-  for (std::size_t start = 0; start < users.size(); start += kRecordLength) {
-    if (holds(start, 31) || holds(start + 62, 24)) return true;
+  using user_record::kCity;
+  using user_record::kName;
+  for (std::size_t start = 0; start < users.size(); start += user_record::kLength) {
+    if (holds(start + kName.offset, kName.width) || holds(start + kCity.offset, kCity.width)) {
+      return true;
+    }
   }
   return false;
 }

@@ -9,9 +9,9 @@
 #include "common/speaker.h"
 #include "common/terminal.h"
 #include "morvane/error_trap.h"
+#include "morvane/file_plan.h"
 #include "morvane/morvane_run.h"
 #include "morvane/overlay_file_system.h"
-#include "morvane/run_log.h"
 
 namespace bbs::morvane {
 

@@ -3,11 +3,11 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/standard_error.h"
+#include "morvane/file_plan.h"
 
 namespace bbs::morvane {
 namespace {
 
-constexpr int kLogFileNumber = 1;
 
 // Fills columns 22 to 58 of row 20 in bright white on red.
 void ShowWarning(Console& console) {
@@ -20,9 +20,9 @@ void ShowWarning(Console& console) {
 }
 
 void AppendErrorEntry(Files& files, const std::string& entry_text) {
-  files.OpenAppend(kLogFileName, kLogFileNumber);
-  WriteLogLine(files, kLogFileNumber, entry_text);
-  WriteLogLine(files, kLogFileNumber, kBlankLine);
+  files.OpenAppend(kLogFileName, kTrapLogFileNumber);
+  WriteLogLine(files, kTrapLogFileNumber, entry_text);
+  WriteLogLine(files, kTrapLogFileNumber, kBlankLine);
   files.CloseAll();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/banners.h"
 #include "common/clock.h"
@@ -14,6 +15,7 @@
 #include "common/run_trapped.h"
 #include "common/standard_error.h"
 #include "morvane/error_trap.h"
+#include "morvane/file_plan.h"
 #include "morvane/name_index.h"
 #include "morvane/run_log.h"
 #include "morvane/run_stage.h"
@@ -21,11 +23,6 @@
 
 namespace bbs::morvane {
 namespace {
-
-constexpr int kParameterFileNumber = 1;
-constexpr int kUserFileNumber = 1;
-constexpr int kSessionFileNumber = 2;
-constexpr int kLogFileNumber = 3;
 
 constexpr int kRecordLength = static_cast<int>(user_record::kLength);
 // The user record as the city updater sees it: four consecutive fields.
@@ -50,10 +47,10 @@ class CityUpdate {
   void RefuseUserFileInAnotherRole();
   void OpenUserFile();
   void ApplyEntries();
-  void ApplyEntry(NameIndex& index);
-  std::int32_t RecordNowHoldingName(std::int32_t first_guess);
-  std::int32_t FirstRecordHoldingName();
-  void ChangeCity(std::int32_t record);
+  void ApplyEntry(NameIndex& index, SessionEntry& entry, std::string& log_line);
+  std::int32_t RecordNowHoldingName(std::string_view name, std::int32_t first_guess);
+  std::int32_t FirstRecordHoldingName(std::string_view name);
+  void ChangeCity(std::int32_t record, std::string_view city, std::string& log_line);
   bool SessionFileStillThere();
   void WriteSummary();
 
@@ -68,10 +65,6 @@ class CityUpdate {
   std::int32_t whole_records_ = 0;
   float changed_count_ = 0;
   float not_found_count_ = 0;
-  // The entry being applied, normalised in place, and its log line; their
-  // room is reused from entry to entry.
-  SessionEntry entry_;
-  std::string log_line_;
 };
 
 ExitStatus CityUpdate::Run() {
@@ -129,7 +122,7 @@ void CityUpdate::RefuseUserFileInAnotherRole() {
   const std::string& user_file = parameters_.user_file_name;
   for (std::string_view own : {kParameterFileName, kSessionFileName, kLogFileName}) {
     if (NameTheSameFile(platform_.file_system, user_file, std::string(own))) {
-      Raise(ErrorNumber::kFileAlreadyOpen, Operation::kOpenRandom, user_file);
+      Raise(ErrorNumber::kFileAlreadyOpen, user_file);
     }
   }
 }
@@ -146,24 +139,28 @@ void CityUpdate::OpenUserFile() {
 void CityUpdate::ApplyEntries() {
   whole_records_ = static_cast<std::int32_t>(IntegerPart(record_count_));
   NameIndex index(files_, kUserFileNumber, whole_records_);
+  // The entry being applied, normalised in place, and its log line: their
+  // room is reused from entry to entry.
+  SessionEntry entry;
+  std::string log_line;
   do {
-    ReadSessionEntry(files_, kSessionFileNumber, entry_);
-    ApplyEntry(index);
+    ReadSessionEntry(files_, kSessionFileNumber, entry);
+    ApplyEntry(index, entry, log_line);
   } while (!files_.AtEnd(kSessionFileNumber));
 }
 
-void CityUpdate::ApplyEntry(NameIndex& index) {
-  NormaliseName(entry_.name);
-  NormaliseCity(entry_.city, parameters_.default_city);
-  const std::int32_t record = RecordNowHoldingName(index.FirstRecordWith(entry_.name));
+void CityUpdate::ApplyEntry(NameIndex& index, SessionEntry& entry, std::string& log_line) {
+  NormaliseName(entry.name);
+  NormaliseCity(entry.city, parameters_.default_city);
+  const std::int32_t record = RecordNowHoldingName(entry.name, index.FirstRecordWith(entry.name));
   if (record == 0) {
     not_found_count_ += 1;
-    log_line_.clear();
-    AppendNotFoundEntry(log_line_, entry_.name);
-    WriteLogLine(files_, kLogFileNumber, log_line_);
+    log_line.clear();
+    AppendNotFoundEntry(log_line, entry.name);
+    WriteLogLine(files_, kLogFileNumber, log_line);
     return;
   }
-  ChangeCity(record);
+  ChangeCity(record, entry.city, log_line);
 }
 
 // The board may write the user file while the run goes on, so the record a
@@ -171,19 +168,19 @@ void CityUpdate::ApplyEntry(NameIndex& index) {
 // it still holds the entry's name, else the first record that does, found as
 // the scan from record 1 finds it. 0 when no record does. The record's fresh
 // read is left in the record buffer.
-std::int32_t CityUpdate::RecordNowHoldingName(std::int32_t first_guess) {
-  for (std::int32_t record = first_guess; record != 0; record = FirstRecordHoldingName()) {
+std::int32_t CityUpdate::RecordNowHoldingName(std::string_view name, std::int32_t first_guess) {
+  for (std::int32_t record = first_guess; record != 0; record = FirstRecordHoldingName(name)) {
     // Out of order, or right after a write: read from the file now.
     files_.RecordRead(kUserFileNumber, record);
-    if (files_.FieldView(kUserFileNumber, kNameField) == entry_.name) return record;
+    if (files_.FieldView(kUserFileNumber, kNameField) == name) return record;
   }
   return 0;
 }
 
-std::int32_t CityUpdate::FirstRecordHoldingName() {
+std::int32_t CityUpdate::FirstRecordHoldingName(std::string_view name) {
   for (std::int32_t record = 1; record <= whole_records_; ++record) {
     files_.RecordRead(kUserFileNumber, record);
-    if (files_.FieldView(kUserFileNumber, kNameField) == entry_.name) return record;
+    if (files_.FieldView(kUserFileNumber, kNameField) == name) return record;
   }
   return 0;
 }
@@ -191,13 +188,13 @@ std::int32_t CityUpdate::FirstRecordHoldingName() {
 // Writes the entry's city into the record just read, and only the city: every
 // other byte stays as the file holds it. The change entry is made from that
 // read, and logged and counted once the write has succeeded.
-void CityUpdate::ChangeCity(std::int32_t record) {
-  log_line_.clear();
-  AppendChangeEntry(log_line_, files_.FieldView(kUserFileNumber, kNameField),
-                    files_.FieldView(kUserFileNumber, kCityField), entry_.city);
-  files_.AssignField(kUserFileNumber, kCityField, entry_.city);
+void CityUpdate::ChangeCity(std::int32_t record, std::string_view city, std::string& log_line) {
+  log_line.clear();
+  AppendChangeEntry(log_line, files_.FieldView(kUserFileNumber, kNameField),
+                    files_.FieldView(kUserFileNumber, kCityField), city);
+  files_.AssignField(kUserFileNumber, kCityField, city);
   files_.RecordWriteField(kUserFileNumber, record, kCityField);
-  WriteLogLine(files_, kLogFileNumber, log_line_);
+  WriteLogLine(files_, kLogFileNumber, log_line);
   changed_count_ += 1;
 }
 

@@ -14,6 +14,7 @@
 #include "common/screen.h"
 #include "common/speaker.h"
 #include "common/terminal.h"
+#include "common/user_record.h"
 #include "morvane/dry_run.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
@@ -31,7 +32,7 @@ class RecordingInterpreter : public CommandInterpreter {
   void Run(std::string_view command_text) override {
     commands.emplace_back(command_text);
     user_file_syncs.push_back(file_system_.Syncs("USERS"));
-    if (fail_with) Raise(*fail_with, Operation::kCommandRun);
+    if (fail_with) Raise(*fail_with);
     built_in_.Run(command_text);
   }
 
@@ -92,11 +93,9 @@ class BoardFileSystem : public FileSystem {
   int writes_ = 0;
 };
 
+// The city updater reads no security level.
 std::string Record(const std::string& name, const std::string& city, char filler) {
-  std::string record(128, filler);
-  record.replace(0, 31, name + std::string(31 - name.size(), ' '));
-  record.replace(62, 24, city + std::string(24 - city.size(), ' '));
-  return record;
+  return BuildUserRecord(name, 0, city, filler);
 }
 
 // The platform one run is given: fakes, the clock at 12-20-1989 02:01:37 and
@@ -119,7 +118,8 @@ struct TestPlatform {
   // The board's own write of `bytes` into record `record` at byte `offset`.
   void BoardWrites(int record, std::size_t offset, const std::string& bytes) {
     std::string users = fs.Contents("USERS");
-    users.replace(static_cast<std::size_t>(record - 1) * 128 + offset, bytes.size(), bytes);
+    users.replace(static_cast<std::size_t>(record - 1) * user_record::kLength + offset,
+                  bytes.size(), bytes);
     fs.Put("USERS", users);
   }
 

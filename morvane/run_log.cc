@@ -5,17 +5,11 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/reading_rules.h"
 #include "common/text.h"
 
 namespace bbs::morvane {
 namespace {
-
-constexpr char kEndOfFileMark = 26;
-
-// The text without its trailing blanks (byte 32 only), as right-trim gives.
-std::string_view Trimmed(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blanks
-}
 
 // Appends the user file's bytes as the log may hold them: an end-of-file mark
 // becomes a blank.
@@ -45,14 +39,14 @@ std::string NotFoundEntry(std::string_view name) {
 void AppendChangeEntry(std::string& line, std::string_view name_field, std::string_view old_city,
                        std::string_view new_city) {
   line.append("     ");
-  AppendWithoutEndOfFileMark(line, Trimmed(name_field));
+  AppendWithoutEndOfFileMark(line, RightTrim(name_field));
   line.append("'s city changed from ");
-  AppendWithoutEndOfFileMark(line, Trimmed(old_city));
-  line.append(" to ").append(Trimmed(new_city));
+  AppendWithoutEndOfFileMark(line, RightTrim(old_city));
+  line.append(" to ").append(RightTrim(new_city));
 }
 
 void AppendNotFoundEntry(std::string& line, std::string_view name) {
-  line.append("     No name match found for ").append(Trimmed(name));
+  line.append("     No name match found for ").append(RightTrim(name));
 }
 
 std::string SummaryEntry(float changed_count, float not_found_count, const CivilTime& now) {

@@ -30,7 +30,6 @@ class Files;
 
 namespace bbs::morvane {
 
-inline constexpr std::string_view kLogFileName = "morvane.log";
 inline constexpr std::string_view kBlankLine = " ";
 
 // `name_field` and `old_city` as stored in the record, `new_city` normalised.

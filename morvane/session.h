@@ -21,9 +21,6 @@ class Files;
 
 namespace bbs::morvane {
 
-inline constexpr std::string_view kParameterFileName = "morvane.prm";
-inline constexpr std::string_view kSessionFileName = "morvane.dat";
-
 inline constexpr int kNameWidth = static_cast<int>(user_record::kName.width);
 inline constexpr int kCityWidth = static_cast<int>(user_record::kCity.width);
 

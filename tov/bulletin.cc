@@ -4,6 +4,7 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 namespace {

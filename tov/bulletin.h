@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "tov/sort_and_load.h"
+#include "tov/user_list.h"
 
 namespace bbs {
 class Files;
@@ -28,7 +28,6 @@ class Files;
 
 namespace bbs::tov {
 
-inline constexpr int kBulletinFileNumber = 1;
 inline constexpr std::size_t kCellWidth = 37;
 
 // (80 - length) / 2, the half going to the even neighbour: 20 -> 30,

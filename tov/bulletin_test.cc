@@ -123,7 +123,7 @@ TEST_F(WriteBulletinTest, FailureLeavesTheEarlierBulletinOrNone) {
   constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
   const std::function<std::string()> good_stamp = [] { return std::string(kStamp); };
   const std::function<std::string()> failing_stamp = []() -> std::string {
-    Raise(ErrorNumber::kIllegalFunctionCall, Operation::kText);
+    Raise(ErrorNumber::kIllegalFunctionCall);
   };
   struct Case {
     const char* what;

@@ -5,10 +5,7 @@
 
 #include "common/error.h"
 #include "common/file_system.h"
-#include "tov/parameters.h"
-#include "tov/sort_and_load.h"
-#include "tov/tov_log.h"
-#include "tov/user_scan.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 namespace {
@@ -18,7 +15,7 @@ void CheckIsNoneOf(FileSystem& file_system, const std::string& file,
                    std::initializer_list<std::string_view> others) {
   for (std::string_view other : others) {
     if (NameTheSameFile(file_system, file, std::string(other))) {
-      Raise(ErrorNumber::kFileAlreadyOpen, Operation::kOpenOutput, file);
+      Raise(ErrorNumber::kFileAlreadyOpen, file);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "tov/parameters.h"
 
 #include "common/files.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 

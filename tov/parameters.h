@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "tov/user_scan.h"
+#include "tov/security_levels.h"
 
 namespace bbs {
 class Files;
@@ -23,8 +23,6 @@ class Files;
 
 namespace bbs::tov {
 
-inline constexpr std::string_view kParameterFileName = "tov.prm";
-inline constexpr int kParameterFileNumber = 1;
 inline constexpr std::string_view kDefaultParameterLines[] = {
     "USERS", "BULLET7", "BBS User's Directory", "5", "10"};
 

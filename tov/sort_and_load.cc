@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 namespace {
@@ -15,22 +16,6 @@ namespace {
 constexpr std::size_t kMostReservedBytes = 4 * 1024 * 1024;
 
 }  // namespace
-
-UserList::UserList(std::initializer_list<std::pair<std::string_view, std::string_view>> entries) {
-  for (const auto& [name, city] : entries) Add(name, city);
-}
-
-void UserList::Add(std::string_view name, std::string_view city) {
-  texts_.append(name);
-  ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
-  texts_.append(city);
-  ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
-}
-
-std::string_view UserList::Text(std::size_t slot) const {
-  const std::uint32_t begin = slot == 0 ? 0 : ends_[slot - 1];
-  return std::string_view(texts_).substr(begin, ends_[slot] - begin);
-}
 
 void CheckListCapacity(float record_count) { RoundToInteger(record_count); }
 
@@ -55,7 +40,7 @@ UserList LoadSortedWorkFile(Files& files, ActiveUsers scan_found) {
     files.ReadField(kSortedWorkFileNumber, name);
     files.ReadField(kSortedWorkFileNumber, city);
     if (IsListed(name)) {
-      if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow, Operation::kNumber);
+      if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow);
       list.Add(name, city);
     }
   } while (!files.AtEnd(kSortedWorkFileNumber));

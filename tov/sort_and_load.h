@@ -2,12 +2,9 @@
 // the sorted work file tmpuser2 into the name and city lists.
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
-#include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "tov/user_list.h"
 
 namespace bbs {
 class CommandInterpreter;
@@ -16,38 +13,7 @@ class Files;
 
 namespace bbs::tov {
 
-inline constexpr std::string_view kSortedWorkFileName = "tmpuser2";
 inline constexpr std::string_view kSortCommand = "sort <tmpuser >tmpuser2";
-inline constexpr int kSortedWorkFileNumber = 1;
-// List positions are 16-bit: at most this many entries.
-inline constexpr std::size_t kMaxListedEntries = 32767;
-
-// The kept entries in sorted order; the listed count is size(). Entry k
-// (0-based) is a listed name and its city; all the texts are held back to
-// back in one block, so the lists cost no allocation per entry.
-class UserList {
- public:
-  UserList() = default;
-  // The entries given as pairs of a name and a city.
-  UserList(std::initializer_list<std::pair<std::string_view, std::string_view>> entries);
-
-  // Room for texts of `bytes` bytes in all, so that loading does not copy.
-  void Reserve(std::size_t bytes) { texts_.reserve(bytes); }
-  void Add(std::string_view name, std::string_view city);
-
-  std::size_t size() const { return ends_.size() / 2; }
-  bool empty() const { return ends_.empty(); }
-  std::string_view name(std::size_t index) const { return Text(2 * index); }
-  std::string_view city(std::size_t index) const { return Text(2 * index + 1); }
-
- private:
-  std::string_view Text(std::size_t slot) const;
-
-  std::string texts_;
-  // Where each name and each city ends in texts_, in entry order. At most
-  // 32,767 entries of two texts of at most 32,767 bytes fit in 32 bits.
-  std::vector<std::uint32_t> ends_;
-};
 
 // Preparing the lists: the record count must round to a 16-bit whole number
 // (raises 6 from 32,767.5 on). The lists start empty and grow as loaded.

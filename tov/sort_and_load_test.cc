@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 namespace {

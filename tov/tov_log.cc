@@ -3,12 +3,14 @@
 #include "common/clock.h"
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/reading_rules.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 
 std::string LogEntryText(LogKind kind, const LogFacts& facts, std::string_view date_text,
                          std::string_view time_text) {
-  std::string when = " on " + std::string(date_text) + " at " + std::string(time_text) + "\r\n";
+  std::string when = " on " + std::string(date_text) + " at " + std::string(time_text) + kLineEnd;
   switch (kind) {
     case LogKind::kWeekdayRefused:
       return "... DoW parameter did not match" + when;

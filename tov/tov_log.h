@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "tov/user_scan.h"
+#include "tov/scan_counts.h"
 
 namespace bbs {
 class Clock;
@@ -20,9 +20,6 @@ class Files;
 }  // namespace bbs
 
 namespace bbs::tov {
-
-inline constexpr std::string_view kLogFileName = "tov.log";
-inline constexpr int kLogFileNumber = 3;
 
 enum class LogKind {
   kWeekdayRefused = 1,

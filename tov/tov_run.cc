@@ -14,6 +14,7 @@
 #include "common/user_record.h"
 #include "tov/bulletin.h"
 #include "tov/error_trap.h"
+#include "tov/file_plan.h"
 #include "tov/file_roles.h"
 #include "tov/parameters.h"
 #include "tov/progress_messages.h"
@@ -66,7 +67,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
 
   // Weekday gate, only with a command line: exact comparison with its value.
   if (!command_line.empty()) {
-    values.weekday = ComputeWeekday(DateText(clock.Now()));
+    values.weekday = ComputeWeekday(clock.Now());
     if (static_cast<double>(values.weekday.number) != NumericValue(command_line)) {
       ShowWeekdayRefusal(console);
       WriteLogEntry(files, clock, LogKind::kWeekdayRefused, FactsOf(values));
@@ -122,8 +123,8 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   CheckEachFileHasOneRole(platform.file_system, parameters.user_file, parameters.bulletin_file);
   WriteBulletin(files, parameters.bulletin_file, parameters.title, list, [&] {
     const CivilTime now = clock.Now();
-    if (values.weekday.name.empty()) values.weekday = ComputeWeekday(DateText(now));
-    return BuildDateStamp(DateText(now), TimeText(now), values.weekday.name);
+    if (values.weekday.name.empty()) values.weekday = ComputeWeekday(now);
+    return BuildDateStamp(now, values.weekday.name);
   });
 
   // Clean-up.

@@ -92,7 +92,7 @@ class WitnessInterpreter : public CommandInterpreter {
 
   void Run(std::string_view command_text) override {
     file_system_.Note("command " + std::string(command_text));
-    if (fail_with) Raise(*fail_with, Operation::kCommandRun);
+    if (fail_with) Raise(*fail_with);
     if (memory_runs_out) throw std::bad_alloc();
     built_in_.Run(command_text);
   }

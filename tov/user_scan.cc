@@ -4,8 +4,10 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
+#include "common/reading_rules.h"
 #include "common/text.h"
 #include "common/user_record.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 namespace {
@@ -76,7 +78,7 @@ void ReorderName(std::string_view name_field, std::string& listed) {
     return;
   }
   std::string_view rest = name_field.substr(blank + 1);
-  rest = rest.substr(0, rest.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blanks
+  rest = RightTrim(rest);
   const std::string_view first = name_field.substr(0, blank);
   // Its length is known at once, so the bytes are put in place directly.
   listed.resize(rest.size() + 2 + first.size());
@@ -97,7 +99,7 @@ std::string ListedName(std::string_view name_field) {
 void MakeWorkFileSafe(std::string& text) {
   for (char& byte : text) {
     const char c = byte;
-    const bool breaks_line = c == '\r' || c == '\n' || c == '\x1a';
+    const bool breaks_line = c == '\r' || c == '\n' || c == kEndOfFileMark;
     byte = c == '"' ? '\'' : breaks_line ? ' ' : c;
   }
 }

@@ -11,26 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "tov/scan_counts.h"
+#include "tov/security_levels.h"
+
 namespace bbs {
 class Files;
 }  // namespace bbs
 
 namespace bbs::tov {
-
-inline constexpr std::string_view kWorkFileName = "tmpuser";
-inline constexpr int kUserFileNumber = 1;
-inline constexpr int kWorkFileNumber = 2;
-
-struct ScanCounts {
-  float active_users = 0;
-  float sysop_records = 0;
-  float low_security_records = 0;
-};
-
-struct SecurityLevels {
-  float minimum = 0;
-  float sysop = 0;
-};
 
 enum class RecordClass { kLowSecurity, kSysop, kActiveUser, kNone };
 

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/user_record.h"
 #include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 namespace {
@@ -118,12 +120,9 @@ class RecordingObserver : public ScanObserver {
   }
 };
 
+// A record of blanks but for its name and security level.
 std::string UserRecord(const std::string& name, std::int16_t security) {
-  std::string record(128, ' ');
-  record.replace(0, name.size(), name);
-  record[46] = static_cast<char>(security & 0xFF);
-  record[47] = static_cast<char>((security >> 8) & 0xFF);
-  return record;
+  return BuildUserRecord(name, security, "", ' ');
 }
 
 enum class WorkFile { kWritable, kFull };

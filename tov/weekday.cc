@@ -1,9 +1,7 @@
 #include "tov/weekday.h"
 
 #include <array>
-
-#include "common/numbers.h"
-#include "common/text.h"
+#include <cstdio>
 
 namespace bbs::tov {
 namespace {
@@ -13,12 +11,11 @@ constexpr std::array<std::string_view, 7> kWeekdayNames{
 
 // Each name brings the blank that separates it from the day.
 constexpr std::array<std::string_view, 12> kMonthNames{
-    "January ", "February ", "March ",    "April ",   "May ",      "June ",
+    "January ", "February ", "March ",     "April ",   "May ",      "June ",
     "July ",    "August ",   "September ", "October ", "November ", "December "};
 
-int DatePart(std::string_view date_text, int start, int length) {
-  return static_cast<int>(NumericValue(Middle(date_text, start, length)));
-}
+// Months outside 1 to 12, which no clock gives, count as January.
+int MonthIndex(int month) { return month < 1 || month > 12 ? 0 : month - 1; }
 
 bool IsLeapYear(long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -36,31 +33,25 @@ long DayNumber(long year, int month, int day) {
 
 }  // namespace
 
-Weekday ComputeWeekday(std::string_view date_text) {
-  const int month = DatePart(date_text, 1, 2);
-  const int day = DatePart(date_text, 4, 2);
-  const long year = DatePart(date_text, 7, 4);
+Weekday ComputeWeekday(const CivilTime& now) {
   // Day number 1 is a Monday, weekday 2; day number 0 would be a Sunday.
-  const long index = DayNumber(year, month < 1 || month > 12 ? 1 : month, day) % 7;
+  const long index = DayNumber(now.year, MonthIndex(now.month) + 1, now.day) % 7;
   Weekday weekday;
   weekday.number = static_cast<float>(index + 1);
   weekday.name = std::string(kWeekdayNames[static_cast<std::size_t>(index)]);
   return weekday;
 }
 
-std::string BuildDateStamp(std::string_view date_text, std::string_view time_text,
-                           std::string_view weekday_name) {
-  int month = DatePart(date_text, 1, 2);
-  if (month < 1 || month > 12) month = 1;
+std::string BuildDateStamp(const CivilTime& now, std::string_view weekday_name) {
+  char day_and_year[32];
+  std::snprintf(day_and_year, sizeof day_and_year, "%02d, %04d", now.day, now.year);
   std::string stamp = "Current as of ";
   stamp += weekday_name;
   stamp += ", ";
-  stamp += kMonthNames[static_cast<std::size_t>(month - 1)];
-  stamp += Middle(date_text, 4, 2);
-  stamp += ", ";
-  stamp += Middle(date_text, 7, 4);
+  stamp += kMonthNames[static_cast<std::size_t>(MonthIndex(now.month))];
+  stamp += day_and_year;
   stamp += " at ";
-  stamp += Left(time_text, 5);
+  stamp += TimeText(now).substr(0, 5);
   return stamp;
 }
 

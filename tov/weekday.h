@@ -1,4 +1,6 @@
-// The weekday of a date and the bulletin's date stamp.
+// The weekday of a date and the bulletin's date stamp, both made from one
+// clock reading (common/clock.h): its year, month and day are the numbers
+// the date text MM-DD-YYYY shows, so neither reads that text back.
 //
 // Weekday numbers: 1 = Sunday, 2 = Monday ... 7 = Saturday. The weekday is
 // the true Gregorian one for every date (leap years every 4 years, not in
@@ -8,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/clock.h"
+
 namespace bbs::tov {
 
 struct Weekday {
@@ -15,14 +19,13 @@ struct Weekday {
   std::string name;  // "Sunday" ... "Saturday"; empty until computed
 };
 
-// The weekday of a date text MM-DD-YYYY (month, day and year read by the
-// numeric-value rule). "12-20-2026" -> 1, "Sunday".
-Weekday ComputeWeekday(std::string_view date_text);
+// The weekday of the date of `now`. 20 December 2026 -> 1, "Sunday".
+Weekday ComputeWeekday(const CivilTime& now);
 
-// "Current as of " weekday name ", " month name, day text (leading zero
-// kept) ", " year text " at " HH:MM of the time text; 43 to 52 characters.
+// "Current as of " weekday name ", " month name, the day in two digits
+// (leading zero kept) ", " the year in four digits " at " HH:MM of the time
+// text (TimeText: the seconds rounded by the hundredths); 43 to 52 characters.
 //   "Current as of Wednesday, December 20, 1989 at 10:15"
-std::string BuildDateStamp(std::string_view date_text, std::string_view time_text,
-                           std::string_view weekday_name);
+std::string BuildDateStamp(const CivilTime& now, std::string_view weekday_name);
 
 }  // namespace bbs::tov

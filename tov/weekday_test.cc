@@ -2,32 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace bbs::tov {
 namespace {
 
+CivilTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+             int hundredths = 0) {
+  return {year, month, day, hour, minute, second, hundredths};
+}
+
 struct WeekdayCase {
-  const char* date_text;
+  CivilTime date;
   float number;
   const char* name;
 };
 
 TEST(ComputeWeekdayTest, GivesTheGregorianWeekday) {
   const WeekdayCase cases[] = {
-      {"12-20-2026", 1, "Sunday"},    {"01-01-2000", 7, "Saturday"},
-      {"02-29-2000", 3, "Tuesday"},   {"02-29-1992", 7, "Saturday"},
-      {"03-01-1992", 1, "Sunday"},    {"02-28-2100", 1, "Sunday"},
-      {"03-01-2100", 2, "Monday"},    {"12-20-1989", 4, "Wednesday"},
-      {"03-05-1990", 2, "Monday"},    {"01-01-1989", 1, "Sunday"},
-      {"01-01-1994", 7, "Saturday"},  {"01-01-1987", 5, "Thursday"},
-      {"12-31-1999", 6, "Friday"},    {"09-13-2088", 2, "Monday"},
+      {At(2026, 12, 20), 1, "Sunday"}, {At(2000, 1, 1), 7, "Saturday"},
+      {At(2000, 2, 29), 3, "Tuesday"}, {At(1992, 2, 29), 7, "Saturday"},
+      {At(1992, 3, 1), 1, "Sunday"},   {At(2100, 2, 28), 1, "Sunday"},
+      {At(2100, 3, 1), 2, "Monday"},   {At(1989, 12, 20), 4, "Wednesday"},
+      {At(1990, 3, 5), 2, "Monday"},   {At(1989, 1, 1), 1, "Sunday"},
+      {At(1994, 1, 1), 7, "Saturday"}, {At(1987, 1, 1), 5, "Thursday"},
+      {At(1999, 12, 31), 6, "Friday"}, {At(2088, 9, 13), 2, "Monday"},
   };
   for (const WeekdayCase& c : cases) {
-    const Weekday weekday = ComputeWeekday(c.date_text);
-    EXPECT_EQ(c.number, weekday.number) << c.date_text;
-    EXPECT_EQ(c.name, weekday.name) << c.date_text;
+    const Weekday weekday = ComputeWeekday(c.date);
+    EXPECT_EQ(c.number, weekday.number) << DateText(c.date);
+    EXPECT_EQ(c.name, weekday.name) << DateText(c.date);
   }
 }
 
@@ -47,44 +51,53 @@ TEST(ComputeWeekdayTest, AgreesWithTheNewYearTableFrom1988To1999) {
     for (int month = 1; month <= 12; ++month) {
       const int last = month == 2 && year % 4 != 0 ? 28 : days_in_month[month - 1];
       for (int day = 1; day <= last; ++day) {
-        char date_text[32];
-        std::snprintf(date_text, sizeof date_text, "%02d-%02d-%04d", month, day, year);
-        ASSERT_EQ(NewYearTableWeekday(year, month, day), ComputeWeekday(date_text).number)
-            << date_text;
+        const CivilTime date = At(year, month, day);
+        ASSERT_EQ(NewYearTableWeekday(year, month, day), ComputeWeekday(date).number)
+            << DateText(date);
       }
     }
   }
 }
 
 struct StampCase {
-  const char* date_text;
-  const char* time_text;
+  CivilTime now;
   const char* stamp;
 };
 
 TEST(BuildDateStampTest, NamesWeekdayMonthDayYearAndMinute) {
   const StampCase cases[] = {
-      {"12-20-1989", "10:15:07", "Current as of Wednesday, December 20, 1989 at 10:15"},
-      {"03-05-1990", "09:05:30", "Current as of Monday, March 05, 1990 at 09:05"},
-      {"02-29-1992", "23:40:00", "Current as of Saturday, February 29, 1992 at 23:40"},
-      {"03-01-1992", "00:00:01", "Current as of Sunday, March 01, 1992 at 00:00"},
-      {"12-20-2026", "10:15:07", "Current as of Sunday, December 20, 2026 at 10:15"},
+      {At(1989, 12, 20, 10, 15, 7), "Current as of Wednesday, December 20, 1989 at 10:15"},
+      {At(1990, 3, 5, 9, 5, 30), "Current as of Monday, March 05, 1990 at 09:05"},
+      {At(1992, 2, 29, 23, 40, 0), "Current as of Saturday, February 29, 1992 at 23:40"},
+      {At(1992, 3, 1, 0, 0, 1), "Current as of Sunday, March 01, 1992 at 00:00"},
+      {At(2026, 12, 20, 10, 15, 7), "Current as of Sunday, December 20, 2026 at 10:15"},
+      // The minutes of the time text, whose seconds are rounded.
+      {At(1989, 12, 20, 10, 15, 59, 50), "Current as of Wednesday, December 20, 1989 at 10:16"},
   };
   for (const StampCase& c : cases) {
-    EXPECT_EQ(c.stamp, BuildDateStamp(c.date_text, c.time_text,
-                                      ComputeWeekday(c.date_text).name));
+    EXPECT_EQ(c.stamp, BuildDateStamp(c.now, ComputeWeekday(c.now).name));
+  }
+}
+
+// The day and the year as characters 4-5 and 7-10 of the date text.
+TEST(BuildDateStampTest, ShowsTheDayAndYearAsTheDateTextDoes) {
+  for (const CivilTime& date : {At(1, 1, 1), At(999, 7, 4), At(1989, 12, 9), At(9999, 12, 31)}) {
+    const std::string date_text = DateText(date);
+    const std::string day_and_year = date_text.substr(3, 2) + ", " + date_text.substr(6, 4);
+    EXPECT_NE(std::string::npos, BuildDateStamp(date, "Sunday").find(" " + day_and_year + " at "))
+        << date_text;
   }
 }
 
 TEST(BuildDateStampTest, ShowsTheWeekdayNameItIsGiven) {
   // A run started before midnight with a weekday argument keeps that name.
   EXPECT_EQ("Current as of Tuesday, December 20, 1989 at 00:00",
-            BuildDateStamp("12-20-1989", "00:00:03", "Tuesday"));
+            BuildDateStamp(At(1989, 12, 20, 0, 0, 3), "Tuesday"));
 }
 
 TEST(BuildDateStampTest, RunsFrom43To52Characters) {
-  EXPECT_EQ(43u, BuildDateStamp("05-01-1994", "00:00:00", "Sunday").size());
-  EXPECT_EQ(52u, BuildDateStamp("09-13-1989", "00:00:00", "Wednesday").size());
+  EXPECT_EQ(43u, BuildDateStamp(At(1994, 5, 1), "Sunday").size());
+  EXPECT_EQ(52u, BuildDateStamp(At(1989, 9, 13), "Wednesday").size());
 }
 
 }  // namespace

@@ -21,10 +21,6 @@ std::string Shown(std::string_view code_page_437) {
   return shown;
 }
 
-std::string_view RightTrimmed(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blanks
-}
-
 std::string ShownField(std::string_view field) {
   return Shown(field.substr(0, field.find_last_not_of(std::string_view(" \0", 2)) + 1));
 }

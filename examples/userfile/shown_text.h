@@ -11,9 +11,6 @@ namespace bbs::userfile {
 // is shown as \xNN, so that nothing in a record moves the cursor.
 std::string Shown(std::string_view code_page_437);
 
-// The text without its trailing blanks (byte 32 only).
-std::string_view RightTrimmed(std::string_view text);
-
 // A name or city field as shown: without its trailing blanks and zero bytes
 // (the zero bytes that a short record lacks, or a city that tov reads back
 // empty).

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "common/reading_rules.h"
+#include "common/text.h"
 #include "common/user_record.h"
 #include "examples/userfile/shown_text.h"
 #include "tov/sort_and_load.h"
@@ -22,8 +23,9 @@ bool IsUnused(std::string_view name_field) {
   return name_field.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
 }
 
+// Bytes that the case fold changes: morvane searches for upper-cased names.
 bool HoldsLowerCase(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return std::any_of(text.begin(), text.end(), [](char c) { return UpperCaseByte(c) != c; });
 }
 
 // An unquoted field of morvane.dat loses its leading blanks and tabs, ends at
@@ -79,7 +81,7 @@ constexpr ReplacedByte kReplacedBytes[] = {
     {'"', "a double quote", "tov lists it as an apostrophe"},
     {'\r', "a carriage return", "tov lists it as a blank"},
     {'\n', "a line feed", "tov lists it as a blank"},
-    {'\x1a', "byte 26", "tov lists it as a blank and morvane logs it as a blank"},
+    {kEndOfFileMark, "byte 26", "tov lists it as a blank and morvane logs it as a blank"},
 };
 
 class RecordChecker {
@@ -134,7 +136,7 @@ class RecordChecker {
 }  // namespace
 
 std::vector<std::string> ReasonsMorvaneNeverMatches(std::string_view name_field) {
-  const std::string_view name = RightTrimmed(name_field);
+  const std::string_view name = RightTrim(name_field);
   std::vector<std::string> reasons;
   if (HoldsLowerCase(name)) reasons.push_back("it holds lower-case letters");
   if (Holds(name, '\0')) reasons.push_back("it holds a zero byte");

@@ -17,6 +17,15 @@ namespace {
 
 constexpr std::size_t kReadPiece = 64 * 1024;
 
+// A file that cannot be read or written; `doing` is "read" or "write".
+ToolRun CannotUse(const Failure& failure, std::string_view doing, ToolStatus status) {
+  ToolRun run;
+  run.status = status;
+  run.err = "userfile: cannot " + std::string(doing) + " " + failure.file() + " (" +
+            failure.what() + ")\n";
+  return run;
+}
+
 std::string ReadWholeFile(FileSystem& file_system, const std::string& name) {
   const std::unique_ptr<SystemFile> file =
       file_system.Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
@@ -45,7 +54,11 @@ ToolRun Build(FileSystem& file_system, const std::string& table_name,
     run.status = ToolStatus::kFailed;
     return run;
   }
-  WriteWholeFile(file_system, user_file_name, built.records);
+  try {
+    WriteWholeFile(file_system, user_file_name, built.records);
+  } catch (const Failure& failure) {
+    return CannotUse(failure, "write", ToolStatus::kFailed);
+  }
   return run;
 }
 
@@ -75,21 +88,6 @@ ToolRun UsageError(const std::string& what) {
   return {ToolStatus::kUsage, {}, "userfile: " + what + "; see 'userfile --help'\n"};
 }
 
-bool IsReading(Operation operation) {
-  return operation == Operation::kOpenInput || operation == Operation::kRead ||
-         operation == Operation::kFileLength;
-}
-
-// The one error trap: a file that cannot be read or written.
-ToolRun Trapped(const Failure& failure, std::string_view command) {
-  const std::string_view doing = IsReading(failure.operation()) ? "read" : "write";
-  ToolRun run;
-  run.status = command == "check" ? ToolStatus::kCannotCheck : ToolStatus::kFailed;
-  run.err = "userfile: cannot " + std::string(doing) + " " + failure.file() + " (" +
-            failure.what() + ")\n";
-  return run;
-}
-
 struct Command {
   std::string_view name;
   std::size_t operands;
@@ -116,7 +114,9 @@ ToolRun RunCommand(const Command& command, const std::vector<std::string>& opera
     if (command.name == "list") return List(file_system, operands[1]);
     return Check(file_system, operands[1]);
   } catch (const Failure& failure) {
-    return Trapped(failure, command.name);
+    // Build traps the writing of the user file itself: all else reads.
+    return CannotUse(failure, "read",
+                     command.name == "check" ? ToolStatus::kCannotCheck : ToolStatus::kFailed);
   }
 }
 

@@ -1,4 +1,6 @@
-// Builds 128-byte user records for end-to-end tests.
+// Kept apart from common/user_record.h on purpose: an independent spelling of
+// the 128-byte user record, so that the end-to-end tests check the programs
+// against the format as written here rather than against their own builder.
 //
 //   bytes   1-31  name, padded with blanks (cut at 31)
 //   bytes  47-48  security level, signed 16-bit, low byte first

@@ -42,7 +42,9 @@ class Console {
   void Show(const std::function<void(Screen&)>& paint);
 
   // Brings the terminal up to date with the model. Cheap to call often: with
-  // kWhenDue it draws at a sensible rate.
+  // kWhenDue it draws at a sensible rate. A message that a step which may
+  // wait follows (a file that may be a named pipe, a command) is drawn with
+  // kNow, or the operator may never see it.
   void Refresh(DrawTiming timing);
   // Completes the picture, resets the colours and ends the speaker's work
   // (the program ends). A terminal's bell is not waited for.

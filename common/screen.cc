@@ -22,7 +22,7 @@ void ColumnSpan::Add(int column) {
 }
 
 bool ScreenChanges::empty() const {
-  return !cursor_moved &&
+  return !cursor_moved && !cleared &&
          std::all_of(rows.begin(), rows.end(), [](const ColumnSpan& span) { return span.empty(); });
 }
 
@@ -30,6 +30,7 @@ ScreenChanges ScreenChanges::Everything() {
   ScreenChanges changes;
   for (ColumnSpan& span : changes.rows) span = {1, kScreenColumns};
   changes.cursor_moved = true;
+  changes.cleared = true;
   return changes;
 }
 
@@ -40,6 +41,7 @@ void Screen::Clear() {
     for (int column = 1; column <= kScreenColumns; ++column) Put(row, column, {' ', attribute_});
   }
   MoveCursor(1, 1);
+  changes_ = ScreenChanges::Everything();
 }
 
 void Screen::Locate(int row, int column) {

@@ -64,13 +64,17 @@ struct ColumnSpan {
 };
 
 // What changed since the changes were last taken: per row (index row - 1)
-// the changed columns, and whether the cursor moved.
+// the changed columns, whether the cursor moved, and whether the screen was
+// cleared (the terminal may hold more than the model: text beside or below
+// it, or a command's output, which a clear must take away too).
 struct ScreenChanges {
   std::array<ColumnSpan, kScreenRows> rows;
   bool cursor_moved = false;
+  bool cleared = false;
 
   bool empty() const;
-  // Every cell and the cursor, for a terminal whose content is unknown.
+  // Every cell and the cursor, the terminal cleared first: after a clear,
+  // and for a terminal whose content is unknown.
   static ScreenChanges Everything();
 };
 
@@ -79,7 +83,8 @@ class Screen {
   // Blanks in light grey on black, cursor at 1, 1, nothing changed.
   Screen();
 
-  // Every cell a blank in the current colours; cursor to 1, 1.
+  // Every cell a blank in the current colours; cursor to 1, 1. Recorded as
+  // a clear: every cell changed.
   void Clear();
   // Row 1-25, column 1-80; raises 5 otherwise and changes nothing.
   void Locate(int row, int column);

@@ -243,11 +243,22 @@ TEST(ScreenTest, RecordsOnlyCellsThatChanged) {
   EXPECT_EQ(13, changes.rows[2].first);
   EXPECT_EQ(13, changes.rows[2].last);
 
+  EXPECT_FALSE(changes.cleared);
+}
+
+// The terminal may hold more than the model knows (a command's output, text
+// beside the picture): a clear is recorded whole, even of a blank screen.
+TEST(ScreenTest, ClearIsRecordedAsAClearOfEveryCell) {
+  Screen screen;
   screen.Clear();
   screen.TakeChanges();
-  screen.Clear();  // already blank: no cell changes
-  changes = screen.TakeChanges();
-  for (const ColumnSpan& span : changes.rows) EXPECT_TRUE(span.empty());
+  screen.Clear();
+  const ScreenChanges changes = screen.TakeChanges();
+  EXPECT_TRUE(changes.cleared);
+  for (const ColumnSpan& span : changes.rows) {
+    EXPECT_EQ(1, span.first);
+    EXPECT_EQ(kScreenColumns, span.last);
+  }
 }
 
 }  // namespace

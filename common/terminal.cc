@@ -42,6 +42,10 @@ constexpr std::array<char, 128> kAscii = [] {
 // The PC colour order (blue first) to the ANSI order (red first).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+constexpr std::string_view kResetColours = "\x1b[0m";
+constexpr std::string_view kEraseToRowEnd = "\x1b[K";
+constexpr std::string_view kEraseBelow = "\x1b[J";
+
 std::string CursorTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
@@ -52,10 +56,62 @@ bool Visible(const Cell& cell) {
   return !blank || (cell.attribute & 0x70) != 0;
 }
 
+// The lowest row holding a visible cell; 0 when there is none.
+int LowestVisibleRow(const Screen& screen) {
+  for (int row = kScreenRows; row >= 1; --row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (Visible(screen.At(row, column))) return row;
+    }
+  }
+  return 0;
+}
+
+// The last column of a picture row that terminal row `row` can show: never
+// the terminal's bottom-right cell, whose writing may scroll the terminal.
+int LastShownColumn(int row, TerminalSize size) {
+  const int last = std::min(kScreenColumns, size.columns);
+  return row == size.rows ? std::min(last, size.columns - 1) : last;
+}
+
 // The model's cursor, inside the terminal.
 std::string CursorBytes(const Screen& screen, TerminalSize size) {
   return CursorTo(std::min(screen.cursor_row(), size.rows),
                   std::min(screen.cursor_column(), size.columns));
+}
+
+// Colours as they stand on the terminal while bytes are composed.
+class ColourState {
+ public:
+  explicit ColourState(ColourMode mode) : mode_(mode) {}
+
+  // The sequence that gives the cell's colours, when they differ.
+  void Select(std::string& bytes, std::uint8_t attribute) {
+    if (mode_ == ColourMode::kNoColours || attribute == attribute_) return;
+    attribute_ = attribute;
+    bytes += ColourSequence(attribute);
+  }
+  // Back to the terminal's own colours, when we set others.
+  void Reset(std::string& bytes) {
+    if (attribute_ == kTerminalOwn) return;
+    attribute_ = kTerminalOwn;
+    bytes += kResetColours;
+  }
+
+ private:
+  static constexpr int kTerminalOwn = -1;
+  ColourMode mode_;
+  int attribute_ = kTerminalOwn;
+};
+
+// Columns first to last of picture row `row`, drawn from the terminal's
+// cursor on.
+void AppendCells(std::string& bytes, const Screen& screen, int row, int first, int last,
+                 ColourState& colours) {
+  for (int column = first; column <= last; ++column) {
+    const Cell& cell = screen.At(row, column);
+    colours.Select(bytes, cell.attribute);
+    bytes += Utf8OfCp437(cell.byte);
+  }
 }
 
 }  // namespace
@@ -80,36 +136,54 @@ std::string ColourSequence(std::uint8_t attribute) {
 std::string ChangeBytes(const Screen& screen, const ScreenChanges& changes, TerminalSize size,
                         ColourMode colours) {
   std::string bytes;
-  int attribute = -1;  // in effect on the terminal; -1: not set by us
+  ColourState state(colours);
   for (int row = 1; row <= std::min(kScreenRows, size.rows); ++row) {
     const ColumnSpan& span = changes.rows[row - 1];
-    int last = std::min(span.last, size.columns);
-    if (row == size.rows) last = std::min(last, size.columns - 1);  // never the corner
-    if (span.first > last) continue;
-    bytes += CursorTo(row, span.first);
-    for (int column = span.first; column <= last; ++column) {
-      const Cell& cell = screen.At(row, column);
-      if (colours == ColourMode::kColours && cell.attribute != attribute) {
-        attribute = cell.attribute;
-        bytes += ColourSequence(cell.attribute);
-      }
-      bytes += Utf8OfCp437(cell.byte);
+    const int last_shown = LastShownColumn(row, size);
+    const int last = std::min(span.last, last_shown);
+    const bool drawn = span.first <= last;
+    if (drawn) {
+      bytes += CursorTo(row, span.first);
+      AppendCells(bytes, screen, row, span.first, last, state);
+    }
+    if (changes.cleared && last_shown < size.columns) {
+      if (!drawn || last != last_shown) bytes += CursorTo(row, last_shown + 1);
+      state.Reset(bytes);
+      bytes += kEraseToRowEnd;
     }
   }
-  if (attribute != -1) bytes += "\x1b[0m";
+  state.Reset(bytes);
+  if (changes.cleared && size.rows > kScreenRows) {
+    bytes += CursorTo(kScreenRows + 1, 1);
+    bytes += kEraseBelow;
+  }
   if (!bytes.empty() || changes.cursor_moved) bytes += CursorBytes(screen, size);
   return bytes;
 }
 
+std::string ScrollAwayBytes(TerminalSize size, ColourMode colours) {
+  // Rows that scroll in take the colours in effect: the terminal's own.
+  std::string bytes(colours == ColourMode::kColours ? kResetColours : "");
+  return bytes + CursorTo(size.rows, 1) + std::string(size.rows, '\n');
+}
+
 std::string FinishBytes(const Screen& screen, TerminalSize size, ColourMode colours) {
-  int lowest = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      if (Visible(screen.At(row, column))) lowest = row;
-    }
+  std::string bytes(colours == ColourMode::kColours ? kResetColours : "");
+  const int lowest = LowestVisibleRow(screen);
+  const int below = std::max(lowest + 1, screen.cursor_row());
+  if (below <= size.rows) return bytes + CursorTo(below, 1);
+  // Too short a terminal: each row up to `below` comes in on the last row.
+  const int last_row = size.rows;
+  bytes += CursorTo(last_row, 1);
+  for (int row = last_row + 1; row <= below; ++row) {
+    bytes += '\n';
+    if (row > lowest) continue;
+    ColourState state(colours);
+    bytes += CursorTo(last_row, 1);
+    AppendCells(bytes, screen, row, 1, LastShownColumn(last_row, size), state);
+    state.Reset(bytes);
   }
-  const int row = std::min(std::max(lowest + 1, screen.cursor_row()), size.rows);
-  return (colours == ColourMode::kColours ? "\x1b[0m" : "") + CursorTo(row, 1);
+  return bytes + CursorTo(last_row, 1);
 }
 
 TerminalDisplay::TerminalDisplay(int fd, Clock& clock, ColourMode colours)
@@ -125,6 +199,7 @@ void TerminalDisplay::Finish(Screen& screen) {
   if (!drawn_size_ && screen.changes().empty()) return;
   Draw(screen);
   Write(FinishBytes(screen, *drawn_size_, colours_));
+  drawn_size_.reset();
 }
 
 bool TerminalDisplay::Due(DrawTiming timing) {
@@ -137,12 +212,14 @@ bool TerminalDisplay::Due(DrawTiming timing) {
 void TerminalDisplay::Draw(Screen& screen) {
   const TerminalSize size = QuerySize();
   ScreenChanges changes = screen.TakeChanges();
+  std::string bytes;
+  if (!drawn_size_) bytes = ScrollAwayBytes(size, colours_);
   // What the terminal shows is unknown at first and after a resize.
   if (drawn_size_ != size) changes = ScreenChanges::Everything();
   drawn_size_ = size;
   last_draw_seconds_ = clock_.SteadySeconds();
   requests_since_draw_ = 0;
-  Write(ChangeBytes(screen, changes, size, colours_));
+  Write(bytes + ChangeBytes(screen, changes, size, colours_));
 }
 
 // The terminal's size; 80 x 25 when it cannot be told.

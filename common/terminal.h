@@ -5,8 +5,11 @@
 // The drawing bytes come from pure functions of the model, so they can be
 // checked exactly; the terminal display only decides when to draw and
 // writes. Model row r, column c is terminal row r, column c. Rows and columns
-// that the terminal lacks are not drawn, and the terminal's bottom-right cell
-// is never written, so the terminal never scrolls or wraps.
+// that the terminal lacks are not drawn while the run goes on, and the
+// terminal's bottom-right cell is never written, so the terminal never
+// scrolls or wraps by itself. It scrolls only where we make it: before the
+// first picture, what it showed goes up into its scrollback; at the end, a
+// terminal too short for the picture scrolls so its lowest rows show.
 #pragma once
 
 #include <cstdint>
@@ -43,13 +46,24 @@ std::string ColourSequence(std::uint8_t attribute);
 // The bytes that draw the changed cells of `screen` on a terminal of `size`
 // and place the cursor at the model's cursor: per changed row a cursor
 // position then the cells, colours as needed, and SGR 0 after the cells.
-// Empty when nothing changed.
+// After a clear every cell is drawn and the rest of the terminal, beside and
+// below the picture, is erased in the terminal's own colours (EL, ED), as is
+// the bottom-right cell that is never written. Empty when nothing changed.
 std::string ChangeBytes(const Screen& screen, const ScreenChanges& changes, TerminalSize size,
                         ColourMode colours);
 
+// The bytes that take what the terminal shows up into its scrollback before
+// the first picture, so none of it is painted over: from column 1 of its last
+// row, one line end for each of its rows.
+std::string ScrollAwayBytes(TerminalSize size, ColourMode colours);
+
 // The bytes that end drawing: SGR 0, and the cursor to column 1 of the row
 // below the lowest row holding anything but black blanks (or of the cursor's
-// row when that is lower), at most the terminal's last row.
+// row when that is lower), so what comes next is written below the picture.
+// When that row is below the terminal's last row, the terminal is scrolled
+// up with line ends from its last row, each picture row that comes in drawn
+// there as it comes (and so kept in the scrollback): the cursor ends on the
+// last row, with the picture's lowest rows just above it.
 std::string FinishBytes(const Screen& screen, TerminalSize size, ColourMode colours);
 
 class Display {
@@ -71,8 +85,11 @@ class NullDisplay : public Display {
 
 // Draws on the terminal open as `fd`. With kWhenDue it draws at most every
 // 50 ms of the clock's steady time, or after 500 requests without drawing
-// (a clock that stands still, as under a frozen test clock). The first draw,
-// and the first after the terminal changed size, draws every cell.
+// (a clock that stands still, as under a frozen test clock); kNow draws at
+// once, for a picture that must be seen before a step that may wait. The
+// first draw scrolls what the terminal showed away and, like the first after
+// the terminal changed size, draws every cell. After Finish the terminal is
+// the shell's again: a later draw is a first draw.
 class TerminalDisplay : public Display {
  public:
   TerminalDisplay(int fd, Clock& clock, ColourMode colours);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/screen.h"
 #include "tests/fakes/fake_clock.h"
@@ -86,6 +87,63 @@ TEST(ChangeBytesTest, FullTerminalSkipsOnlyTheCorner) {
   EXPECT_EQ("\x1b[25;79H\x1b[0;37;40my\x1b[0m\x1b[25;80H", Draw(screen));
 }
 
+std::string CursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+// A clear draws every cell the terminal can show and erases the rest of the
+// terminal: beside the picture, below it, and the bottom-right cell that is
+// never written.
+TEST(ChangeBytesTest, ClearDrawsEveryCellAndErasesTheRestOfTheTerminal) {
+  const std::string grey = "\x1b[0;37;40m";
+  const std::string reset = "\x1b[0m";
+  const std::string erase_row_end = "\x1b[K";
+  // Row `row` of a cleared picture: `width` blanks, then the rest erased.
+  // The colours are given again only after a reset.
+  bool grey_in_effect = false;
+  const auto row_of_blanks = [&](int row, int width, bool erase) {
+    std::string bytes = CursorTo(row, 1) + (grey_in_effect ? "" : grey) + std::string(width, ' ');
+    grey_in_effect = !erase;
+    return bytes + (erase ? reset + erase_row_end : "");
+  };
+  struct Case {
+    const char* what;
+    TerminalSize size;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {
+      {"80 x 25", {25, 80}, ""}, {"132 x 43", {43, 132}, ""}, {"60 x 20", {20, 60}, ""}};
+  for (int row = 1; row <= 24; ++row) cases[0].bytes += row_of_blanks(row, 80, false);
+  cases[0].bytes += row_of_blanks(25, 79, true) + CursorTo(1, 1);
+  grey_in_effect = false;
+  for (int row = 1; row <= 25; ++row) cases[1].bytes += row_of_blanks(row, 80, true);
+  cases[1].bytes += CursorTo(26, 1) + "\x1b[J" + CursorTo(1, 1);
+  grey_in_effect = false;
+  for (int row = 1; row <= 19; ++row) cases[2].bytes += row_of_blanks(row, 60, false);
+  cases[2].bytes += row_of_blanks(20, 59, true) + CursorTo(1, 1);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen screen = DrawnScreen();
+    screen.Clear();
+    EXPECT_EQ(c.bytes, Draw(screen, c.size));
+  }
+
+  Screen screen = DrawnScreen();
+  screen.Clear();
+  std::string plain;
+  for (int row = 1; row <= 25; ++row) plain += CursorTo(row, 1) + std::string(80, ' ') + "\x1b[K";
+  plain += CursorTo(26, 1) + "\x1b[J" + CursorTo(1, 1);
+  EXPECT_EQ(plain, Draw(screen, {43, 132}, ColourMode::kNoColours));
+}
+
+TEST(ScrollAwayBytesTest, LineEndsFromTheLastRowOnePerRow) {
+  EXPECT_EQ("\x1b[0m\x1b[43;1H" + std::string(43, '\n'),
+            ScrollAwayBytes({43, 132}, ColourMode::kColours));
+  EXPECT_EQ("\x1b[20;1H" + std::string(20, '\n'),
+            ScrollAwayBytes({20, 60}, ColourMode::kNoColours));
+}
+
 TEST(ColourSequenceTest, MapsPcColoursToAnsiColours) {
   EXPECT_EQ("\x1b[0;37;40m", ColourSequence(0x07));
   EXPECT_EQ("\x1b[0;34;40m", ColourSequence(0x01));    // blue
@@ -122,10 +180,33 @@ TEST(FinishBytesTest, ResetsAndPutsTheCursorBelowTheDrawnArea) {
   screen.Locate(4, 1);
   EXPECT_EQ("\x1b[0m\x1b[16;1H", FinishBytes(screen, {}, ColourMode::kColours));
   EXPECT_EQ("\x1b[16;1H", FinishBytes(screen, {}, ColourMode::kNoColours));
-  EXPECT_EQ("\x1b[0m\x1b[10;1H", FinishBytes(screen, {10, 40}, ColourMode::kColours));
+  EXPECT_EQ("\x1b[0m\x1b[16;1H", FinishBytes(screen, {43, 132}, ColourMode::kColours));
 
   screen.Locate(20, 10);  // a cursor lower than the text
   EXPECT_EQ("\x1b[0m\x1b[20;1H", FinishBytes(screen, {}, ColourMode::kColours));
+}
+
+// A terminal too short for the row below the picture scrolls up from its
+// last row; the picture rows that come in are drawn there as they come, so
+// the lowest one shows just above the cursor (and all reach the scrollback).
+TEST(FinishBytesTest, ShortTerminalScrollsSoTheLowestRowShowsAboveTheCursor) {
+  Screen on_last_row;
+  on_last_row.Locate(20, 22);
+  on_last_row.Print("Error");
+  on_last_row.EndLine();
+  EXPECT_EQ("\x1b[0m\x1b[20;1H\n\x1b[20;1H",
+            FinishBytes(on_last_row, {20, 60}, ColourMode::kColours));
+
+  Screen below_it;
+  below_it.Locate(4, 2);
+  below_it.Print("ab");
+  EXPECT_EQ(
+      "\x1b[0m\x1b[3;1H"
+      "\n\x1b[3;1H\x1b[0;37;40m ab      \x1b[0m"  // row 4, the last cell never written
+      "\n\x1b[3;1H",                              // row 5, where the cursor stays
+      FinishBytes(below_it, {3, 10}, ColourMode::kColours));
+  EXPECT_EQ("\x1b[3;1H\n\x1b[3;1H ab      \n\x1b[3;1H",
+            FinishBytes(below_it, {3, 10}, ColourMode::kNoColours));
 }
 
 // The terminal display writing into a pipe (which has no size: 80 x 25).
@@ -144,8 +225,9 @@ TEST_F(TerminalDisplayTest, FirstDrawCoversEveryCellThenOnlyChangesAtItsRate) {
   screen_.Print("A");
   display.Update(screen_, DrawTiming::kWhenDue);
   const std::string first = Written();
-  EXPECT_EQ(0u, first.find("\x1b[1;1H\x1b[0;37;40mA "));
-  EXPECT_NE(std::string::npos, first.find("\x1b[25;1H"));
+  const std::string scroll_away = ScrollAwayBytes({}, ColourMode::kColours);
+  EXPECT_EQ(0u, first.find(scroll_away + "\x1b[1;1H\x1b[0;37;40mA "));
+  EXPECT_NE(std::string::npos, first.find("\x1b[25;1H "));
 
   screen_.Print("B");
   clock_.Advance(0.01);
@@ -187,6 +269,11 @@ TEST_F(TerminalDisplayTest, FinishDrawsWhatIsLeftAndResets) {
   display.Update(screen_, DrawTiming::kWhenDue);  // not due yet
   display.Finish(screen_);
   EXPECT_EQ("\x1b[3;1H\x1b[0;37;40mB\x1b[0m\x1b[3;2H\x1b[0m\x1b[4;1H", Written());
+
+  // The terminal is the shell's again: what is drawn later scrolls it away.
+  screen_.Print("C");
+  display.Update(screen_, DrawTiming::kWhenDue);
+  EXPECT_EQ(0u, Written().find(ScrollAwayBytes({}, ColourMode::kColours)));
 }
 
 TEST_F(TerminalDisplayTest, TerminalNeverDrawnOnIsLeftAlone) {

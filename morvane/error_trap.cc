@@ -17,6 +17,7 @@ void ShowWarning(Console& console) {
   console.Print(" Error Encountered - See MORVANE.LOG ");
   console.EndLine();
   console.SetColours(Colour::kWhite, Colour::kBlack);
+  console.Refresh(DrawTiming::kNow);  // before the log, which may wait
 }
 
 void AppendErrorEntry(Files& files, const std::string& entry_text) {

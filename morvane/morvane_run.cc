@@ -70,6 +70,8 @@ class CityUpdate {
 ExitStatus CityUpdate::Run() {
   const auto steps = [this] {
     platform_.console.Show(PaintMorvaneBanner);
+    // On the terminal before the parameter file, which may be a named pipe.
+    platform_.console.Refresh(DrawTiming::kNow);
 
     stage_ = RunStage::kParameter;
     ReadParameterFile();

@@ -34,6 +34,7 @@ ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure)
   Console& console = platform.console;
   console.Beep();
   ShowErrorNumber(console, failure.number());
+  console.Refresh(DrawTiming::kNow);  // before the log, which may wait
   TellOnStandardError(console, Audience::kWhenScreenUnseen, TrapNotice(failure.number()));
   LogFacts facts;
   facts.error = failure.number();

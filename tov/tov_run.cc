@@ -58,7 +58,10 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   Console& console = platform.console;
   Clock& clock = platform.clock;
 
+  // Each message is drawn before the step after it, which may wait (a file
+  // that is a named pipe, the sort command).
   console.Show(PaintTovBanner);
+  console.Refresh(DrawTiming::kNow);
 
   // Parameters.
   OpenParameterFileWithRecovery(files);
@@ -70,6 +73,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
     values.weekday = ComputeWeekday(clock.Now());
     if (static_cast<double>(values.weekday.number) != NumericValue(command_line)) {
       ShowWeekdayRefusal(console);
+      console.Refresh(DrawTiming::kNow);
       WriteLogEntry(files, clock, LogKind::kWeekdayRefused, FactsOf(values));
       console.SetColours(Colour::kWhite, Colour::kBlack);
       return;
@@ -85,6 +89,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   const std::int32_t user_file_length = files.FileLength(kUserFileNumber);
   if (user_file_length == 0) {
     ShowEmptyUserFile(console, parameters.user_file);
+    console.Refresh(DrawTiming::kNow);
     WriteLogEntry(files, clock, LogKind::kEmptyUserFile, FactsOf(values));
     console.SetColours(Colour::kWhite, Colour::kBlack);
     return;
@@ -95,7 +100,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
 
   // Scan.
   ShowReadingLines(console, values.record_count);
-  console.Refresh(DrawTiming::kWhenDue);
+  console.Refresh(DrawTiming::kNow);
   ScanScreen scan_screen(console);
   values.counts = ScanUsers(files, scan_screen, parameters.levels, values.record_count);
   files.CloseAll();
@@ -113,6 +118,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   // bulletin fails.
   console.Show(PaintTovBanner);
   ShowCreating(console, parameters.bulletin_file);
+  console.Refresh(DrawTiming::kNow);
   WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
 
   const UserList list = LoadSortedWorkFile(

@@ -19,10 +19,10 @@ namespace bbs {
 
 enum class Access { kRead, kWrite, kReadWrite };
 enum class Creation {
-  kMustExist,     // fail when missing
-  kCreate,        // create when missing, keep content
-  kCreateEmpty,   // create when missing, discard content
-  kCreateNew,     // create; fail when the name exists (a symbolic link included)
+  kMustExist,    // fail when missing
+  kCreate,       // create when missing, keep content
+  kCreateEmpty,  // create when missing, discard content
+  kCreateNew,    // create; fail when the name exists (a symbolic link included)
 };
 
 // The operation of the file system that failed: the same system error code
@@ -109,5 +109,10 @@ enum class PathDirectory { kExists, kMissing };
 // The only mapping of a system error code (errno value) to an error number.
 ErrorNumber ErrorFromSystem(int system_code, Operation where,
                             PathDirectory directory = PathDirectory::kExists);
+
+// Raises the error number of `system_code` (ErrorFromSystem) for `file`,
+// with the system's text for the code as the failure's reason.
+[[noreturn]] void RaiseFromSystem(int system_code, Operation where, std::string_view file,
+                                  PathDirectory directory = PathDirectory::kExists);
 
 }  // namespace bbs

@@ -14,11 +14,9 @@ std::string FatalLocationText(const Failure& failure, const ProgramName& program
 }
 
 std::string FatalReportLine(const Failure& failure, const ProgramName& program) {
-  const std::string system_part = SystemPart(failure);
-  const std::string location = system_part.empty()
-                                   ? FatalLocationText(failure, program)
-                                   : " in " + std::string(program.on_screen) + system_part;
-  return std::string(Message(failure.number())) + location;
+  const std::string message(Message(failure.number()));
+  if (failure.reason().empty()) return message + FatalLocationText(failure, program);
+  return message + " in " + std::string(program.on_screen) + SystemPart(failure);
 }
 
 void FatalErrorReport(Console& console, const Failure& failure, const ProgramName& program) {

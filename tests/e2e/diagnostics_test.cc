@@ -81,6 +81,22 @@ TEST(DiagnosticsTest, TovFailuresAreToldWithTheFileAndTheSystemsReason) {
       });
 }
 
+// The command interpreter's start is a call of the system too.
+TEST(DiagnosticsTest, AnInterpreterThatCannotStartIsNamedWithTheSystemsReason) {
+  ScratchDir dir;
+  WriteBoard(dir);
+  const std::string interpreter = (dir / "no-such-shell").string();
+  RunOptions options;
+  options.environment["COMSPEC"] = interpreter;
+
+  const RunResult result = RunProgram("tov", dir.path(), options);
+
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_EQ("tov: error 5: Illegal function call (" + interpreter +
+                ": No such file or directory)\n",
+            result.err);
+}
+
 TEST(DiagnosticsTest, MorvaneFailuresNameItsFilesAsTheyAreOnTheDisk) {
   ExpectToldOnStandardError(
       "morvane",

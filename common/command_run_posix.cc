@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/command_run.h"
@@ -37,8 +38,11 @@ void ExternalInterpreter::Run(std::string_view command_text) {
   std::array<char*, 4> arguments{program.data(), switch_text.data(), text.data(), nullptr};
   pid_t child = 0;
   int code = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ);
-  if (code == ENOMEM || code == EAGAIN) Raise(ErrorNumber::kOutOfMemory);
-  if (code != 0) Raise(ErrorNumber::kIllegalFunctionCall);
+  if (code != 0) {
+    const ErrorNumber number = code == ENOMEM || code == EAGAIN ? ErrorNumber::kOutOfMemory
+                                                                : ErrorNumber::kIllegalFunctionCall;
+    throw Failure(number, program_, std::strerror(code));
+  }
   WaitFor(child);
 }
 

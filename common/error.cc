@@ -68,11 +68,20 @@ std::string_view Message(int number) {
 
 std::string_view Message(ErrorNumber number) { return Message(AsInt(number)); }
 
-Failure::Failure(ErrorNumber number, std::string file) : number_(number), file_(std::move(file)) {
+Failure::Failure(ErrorNumber number, std::string file, std::string reason)
+    : number_(number), file_(std::move(file)), reason_(std::move(reason)) {
   what_ = "error " + std::to_string(AsInt(number_)) + ": " + std::string(Message(number_));
 }
 
 const char* Failure::what() const noexcept { return what_.c_str(); }
+
+std::string SystemPart(const Failure& failure) {
+  if (failure.reason().empty()) return {};
+  if (failure.file().empty()) return " (" + failure.reason() + ")";
+  return " (" + failure.file() + ": " + failure.reason() + ")";
+}
+
+std::string FailureText(const Failure& failure) { return failure.what() + SystemPart(failure); }
 
 void Raise(ErrorNumber number, std::string_view file) { throw Failure(number, std::string(file)); }
 

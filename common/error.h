@@ -40,25 +40,40 @@ enum class ErrorNumber : std::int16_t {
 std::string_view Message(ErrorNumber number);
 std::string_view Message(int number);
 
-// A failure carries what its readers use: its number, and the file it
-// concerned (for the fatal error report and the notices). Which operation
-// failed matters only where a system error code is turned into a number
-// (ErrorFromSystem in common/file_system.h), so it is not carried.
+// A failure carries what its readers use: its number, the file it concerned
+// (for the fatal error report and the notices) and, for a failure the system
+// reported, the system's own text for it. Which operation failed matters only
+// where a system error code is turned into a number (ErrorFromSystem in
+// common/file_system.h), so it is not carried.
 class Failure : public std::exception {
  public:
-  explicit Failure(ErrorNumber number, std::string file = {});
+  explicit Failure(ErrorNumber number, std::string file = {}, std::string reason = {});
 
   ErrorNumber number() const { return number_; }
   // The file name the operation worked on, as the program gave it; may be empty.
   const std::string& file() const { return file_; }
+  // The system's text for the condition ("Is a directory"); empty for a
+  // failure that did not come from the system.
+  const std::string& reason() const { return reason_; }
   // "error 62: Input past end of file"
   const char* what() const noexcept override;
 
  private:
   ErrorNumber number_;
   std::string file_;
+  std::string reason_;
   std::string what_;
 };
+
+// The failure as a line of standard error tells it: what(), and for a
+// failure of the system its file and reason in brackets:
+//   "error 62: Input past end of file"
+//   "error 75: Path/File access error (USERS: Is a directory)"
+std::string FailureText(const Failure& failure);
+
+// The file and the reason of a failure of the system, " (USERS: Is a
+// directory)", or " (REASON)" without a file; empty for any other failure.
+std::string SystemPart(const Failure& failure);
 
 [[noreturn]] void Raise(ErrorNumber number, std::string_view file = {});
 

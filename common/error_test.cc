@@ -99,5 +99,24 @@ TEST(RaiseTest, TheFailureCarriesTheNumberAndTheFileAndTellsBoth) {
   EXPECT_EQ("", Failure(ErrorNumber::kOutOfMemory).file());
 }
 
+// Only a failure of the system has a reason; the line tells it with the file.
+TEST(FailureTextTest, AFailureOfTheSystemNamesItsFileAndReason) {
+  struct Case {
+    Failure failure;
+    std::string text;
+  };
+  const Case cases[] = {
+      {Failure(ErrorNumber::kInputPastEndOfFile, "tov.prm"), "error 62: Input past end of file"},
+      {Failure(ErrorNumber::kPathFileAccessError, "USERS", "Is a directory"),
+       "error 75: Path/File access error (USERS: Is a directory)"},
+      {Failure(ErrorNumber::kIllegalFunctionCall, "", "No such file or directory"),
+       "error 5: Illegal function call (No such file or directory)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.text, FailureText(c.failure));
+    EXPECT_EQ(c.text.substr(0, c.text.find(" (")), c.failure.what());
+  }
+}
+
 }  // namespace
 }  // namespace bbs

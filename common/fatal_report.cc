@@ -4,34 +4,38 @@
 
 #include "common/console.h"
 #include "common/files.h"
-#include "common/standard_error.h"
 
 namespace bbs {
 
-std::string FatalLocationText(const Failure& failure, std::string_view program) {
-  std::string location = " in " + std::string(program);
+std::string FatalLocationText(const Failure& failure, const ProgramName& program) {
+  std::string location = " in " + std::string(program.on_screen);
   if (!failure.file().empty()) location += " (" + failure.file() + ")";
   return location;
 }
 
-void FatalErrorReport(Console& console, const Failure& failure, std::string_view program) {
+std::string FatalReportLine(const Failure& failure, const ProgramName& program) {
   const std::string message(Message(failure.number()));
-  const std::string location = FatalLocationText(failure, program);
+  if (failure.reason().empty()) return message + FatalLocationText(failure, program);
+  return message + " in " + std::string(program.on_screen) + SystemPart(failure);
+}
+
+void FatalErrorReport(Console& console, const Failure& failure, const ProgramName& program) {
   // Nothing here may raise again: a console that cannot take the text is
   // passed over and the report still reaches standard error.
   try {
     console.EndLine();
-    console.Print(message);
-    console.Print(location);
+    console.Print(Message(failure.number()));
+    console.Print(FatalLocationText(failure, program));
     console.EndLine();
     console.Finish();
   } catch (const Failure&) {
   }
-  TellOnStandardError(console, Audience::kWhenScreenUnseen, message + location);
+  TellOnStandardError(program, console, Audience::kWhenScreenUnseen,
+                      FatalReportLine(failure, program));
 }
 
 ExitStatus FatalEnd(Console& console, Files& files, const Failure& failure,
-                    std::string_view program) {
+                    const ProgramName& program) {
   FatalErrorReport(console, failure, program);
   try {
     files.CloseAll();

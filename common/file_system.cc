@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace bbs {
@@ -97,6 +98,12 @@ ErrorNumber ErrorFromSystem(int system_code, Operation where, PathDirectory dire
     return row.number;
   }
   return OtherFailure(where);
+}
+
+void RaiseFromSystem(int system_code, Operation where, std::string_view file,
+                     PathDirectory directory) {
+  throw Failure(ErrorFromSystem(system_code, where, directory), std::string(file),
+                std::strerror(system_code));
 }
 
 }  // namespace bbs

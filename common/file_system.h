@@ -110,4 +110,9 @@ enum class PathDirectory { kExists, kMissing };
 ErrorNumber ErrorFromSystem(int system_code, Operation where,
                             PathDirectory directory = PathDirectory::kExists);
 
+// Raises the error number of `system_code` (ErrorFromSystem) for `file`,
+// with the system's text for the code as the failure's reason.
+[[noreturn]] void RaiseFromSystem(int system_code, Operation where, std::string_view file,
+                                  PathDirectory directory = PathDirectory::kExists);
+
 }  // namespace bbs

@@ -34,7 +34,7 @@ std::string ParentOf(const std::string& name) {
       (code == ENOENT || code == ENOTDIR) && !IsDirectory(ParentOf(name));
   const PathDirectory directory =
       directory_missing ? PathDirectory::kMissing : PathDirectory::kExists;
-  Raise(ErrorFromSystem(code, where, directory), name);
+  RaiseFromSystem(code, where, name, directory);
 }
 
 int OpenFlags(Access access, Creation creation) {
@@ -153,7 +153,7 @@ class PosixFileSystem : public FileSystem {
     const bool known = ::fstat(descriptor, &status) == 0;
     auto file = std::make_unique<PosixFile>(descriptor, name, known && S_ISREG(status.st_mode));
     // A directory opens for reading; it is still no file.
-    if (known && S_ISDIR(status.st_mode)) Raise(ErrorFromSystem(EISDIR, where), name);
+    if (known && S_ISDIR(status.st_mode)) RaiseFromSystem(EISDIR, where, name);
     return file;
   }
 

@@ -1,8 +1,14 @@
 #include "common/file_system.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "common/error.h"
 
 namespace bbs {
 namespace {
@@ -41,6 +47,58 @@ TEST(ErrorFromSystem, MapsSystemCodesByOperation) {
     EXPECT_EQ(AsInt(c.expected), AsInt(ErrorFromSystem(c.system_code, c.where, c.directory)))
         << "system code " << c.system_code << ", operation " << static_cast<int>(c.where);
   }
+}
+
+// The failure the system reported: its number, file and the system's text.
+Failure RaisedBy(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "nothing raised";
+  return Failure(ErrorNumber::kIllegalFunctionCall);
+}
+
+TEST(RaiseFromSystem, CarriesTheSystemsReasonBesideTheNumberAndTheFile) {
+  const Failure failure = RaisedBy([] { RaiseFromSystem(ENOSPC, Operation::kWrite, "BULLET7"); });
+  EXPECT_EQ(ErrorNumber::kDiskFull, failure.number());
+  EXPECT_EQ("BULLET7", failure.file());
+  EXPECT_EQ("No space left on device", failure.reason());
+}
+
+// The real file system gives each failure the reason of the call that failed.
+TEST(RealFileSystemTest, FailuresCarryTheReasonOfTheFailedCall) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("real_fs_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "SUB");
+  FileSystem& file_system = RealFileSystem();
+  struct Case {
+    std::string name;
+    Operation where;
+    ErrorNumber number;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"SUB", Operation::kOpenRandom, ErrorNumber::kPathFileAccessError, "Is a directory"},
+      {"MISSING", Operation::kOpenInput, ErrorNumber::kFileNotFound, "No such file or directory"},
+      {"NODIR/IN", Operation::kOpenInput, ErrorNumber::kPathNotFound, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / c.name).string();
+    const Failure failure = RaisedBy([&] {
+      const Creation creation =
+          c.where == Operation::kOpenInput ? Creation::kMustExist : Creation::kCreate;
+      file_system.Open(path, Access::kReadWrite, creation, c.where);
+    });
+    EXPECT_EQ(AsInt(c.number), AsInt(failure.number()));
+    EXPECT_EQ(path, failure.file());
+    EXPECT_EQ(c.reason, failure.reason());
+  }
+  const Failure removal = RaisedBy([&] { file_system.Remove((dir / "MISSING").string()); });
+  EXPECT_EQ("No such file or directory", removal.reason());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,16 +6,22 @@
 
 namespace bbs {
 
-void TellOnStandardError(const Console& console, Audience audience, std::string_view line) {
+void TellOnStandardError(const ProgramName& program, const Console& console, Audience audience,
+                         std::string_view line) {
   if (audience == Audience::kWhenScreenUnseen && console.ShowsOnTerminal()) return;
-  TellOnStandardError(line);
+  TellOnStandardError(program, line);
 }
 
 // The line and its end in one call: standard error is unbuffered, and one
 // write keeps the line whole beside another process's output.
-void TellOnStandardError(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+void TellOnStandardError(const ProgramName& program, std::string_view line) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(program.command.size()),
+               program.command.data(), static_cast<int>(line.size()), line.data());
   std::fflush(stderr);
+}
+
+std::string CreatedEmptyNotice(std::string_view user_file) {
+  return "user file " + std::string(user_file) + " was not found and was created empty";
 }
 
 }  // namespace bbs

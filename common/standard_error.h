@@ -1,12 +1,21 @@
-// Standard error: the programs' one way to it. Each notice is one line, told
-// at once; whether it is told depends on who else can see the run's end.
+// Standard error: the programs' one way to it. Each notice is one line that
+// begins with the program's name and a colon ("tov: error 61: Disk full"),
+// told at once; whether it is told depends on who else can see the run's end.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace bbs {
 
 class Console;
+
+// A program's name as its command is called, the first word of each of its
+// notices ("tov"), and as its screen texts spell it ("TOV").
+struct ProgramName {
+  std::string_view command;
+  std::string_view on_screen;
+};
 
 // Who a notice is for.
 enum class Audience {
@@ -16,12 +25,20 @@ enum class Audience {
   kAlways,
 };
 
-// Writes `line` and a line end on standard error, when `audience` asks for it
-// with `console` as it is. Never raises.
-void TellOnStandardError(const Console& console, Audience audience, std::string_view line);
+// Writes "PROGRAM: LINE" and a line end on standard error, when `audience`
+// asks for it with `console` as it is. `line` carries no prefix of its own.
+// Never raises.
+void TellOnStandardError(const ProgramName& program, const Console& console, Audience audience,
+                         std::string_view line);
 
 // The same for a line told where no console is (a refused command line, a
 // dry run's output): always.
-void TellOnStandardError(std::string_view line);
+void TellOnStandardError(const ProgramName& program, std::string_view line);
+
+// The notice for a user file that was missing and has just been created
+// empty, most often because the parameter file names it wrongly (its letter
+// case included):
+//   "user file users was not found and was created empty"
+std::string CreatedEmptyNotice(std::string_view user_file);
 
 }  // namespace bbs

@@ -21,6 +21,8 @@ class TerminalStandIn : public Display {
   bool IsTerminal() const override { return true; }
 };
 
+constexpr ProgramName kTov{"tov", "TOV"};
+
 TEST(StandardErrorTest, ANoticeIsToldWhenItsAudienceAsksForIt) {
   Console unseen(std::make_unique<NullDisplay>(), std::make_unique<SilentSpeaker>());
   Console seen(std::make_unique<TerminalStandIn>(), std::make_unique<SilentSpeaker>());
@@ -37,12 +39,12 @@ TEST(StandardErrorTest, ANoticeIsToldWhenItsAudienceAsksForIt) {
   };
   StandardErrorCapture captured;
   for (const Case& c : cases) {
-    TellOnStandardError(c.console, c.audience, "tov: error 61: Disk full");
+    TellOnStandardError(kTov, c.console, c.audience, "error 61: Disk full");
     EXPECT_EQ(c.told, captured.Drain())
         << (&c.console == &seen ? "terminal, " : "no terminal, ")
         << (c.audience == Audience::kAlways ? "always" : "when unseen");
   }
-  TellOnStandardError("morvane: unexpected argument 'x'; see 'morvane --help'");
+  TellOnStandardError({"morvane", "MORVANE"}, "unexpected argument 'x'; see 'morvane --help'");
   EXPECT_EQ("morvane: unexpected argument 'x'; see 'morvane --help'\n", captured.Drain());
 }
 

@@ -8,7 +8,6 @@
 namespace bbs::morvane {
 namespace {
 
-
 // Fills columns 22 to 58 of row 20 in bright white on red.
 void ShowWarning(Console& console) {
   console.Beep();
@@ -33,21 +32,21 @@ std::string TrapNotice(ErrorEntry entry, const Failure& failure) {
   std::string what;
   switch (entry) {
     case ErrorEntry::kParameterFile:
-      what = "parameter file (MORVANE.PRM) not found";
+      what = std::string(kParameterFileName) + " not found";
       break;
     case ErrorEntry::kUserFile:
-      what = "specified user file not found";
+      what = failure.file().empty() ? "user file not found"
+                                    : "user file " + failure.file() + " not found";
       break;
     case ErrorEntry::kSessionDataFile:
-      what = "session data file (MORVANE.DAT) not found";
+      what = std::string(kSessionFileName) + " not found";
       break;
     case ErrorEntry::kGeneral:
-      what = "untrapped error " + std::to_string(AsInt(failure.number())) + " (" +
-             std::string(Message(failure.number())) + ")";
-      if (!failure.file().empty()) what += " on " + failure.file();
+      what = "untrapped " + FailureText(failure);
+      if (failure.reason().empty() && !failure.file().empty()) what += " on " + failure.file();
       break;
   }
-  return "morvane: " + what + " - see MORVANE.LOG";
+  return what + "; see " + std::string(kLogFileName);
 }
 
 ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage,
@@ -58,7 +57,8 @@ ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure,
   AppendErrorEntry(files, ErrorEntryText(entry, failure.number(), platform.clock.Now()));
   platform.console.Finish();
   if (notices == Notices::kOnStandardError) {
-    TellOnStandardError(platform.console, Audience::kWhenScreenUnseen, TrapNotice(entry, failure));
+    TellOnStandardError(kProgramName, platform.console, Audience::kWhenScreenUnseen,
+                        TrapNotice(entry, failure));
   }
   return ExitStatus::kTrapped;
 }

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "common/error.h"
 #include "common/platform.h"
+#include "common/standard_error.h"
 #include "morvane/morvane_run.h"
 #include "morvane/run_log.h"
 #include "morvane/run_stage.h"
@@ -19,8 +19,9 @@ class Files;
 
 namespace bbs::morvane {
 
-// The program's name in the fatal error report.
-inline constexpr std::string_view kProgramName = "MORVANE";
+// The program's name: "morvane" before its lines on standard error,
+// "MORVANE" in the fatal error report.
+inline constexpr ProgramName kProgramName{"morvane", "MORVANE"};
 
 // Handles `failure`, raised while the run was in `stage`. Closes every file
 // of `files`. Returns kTrapped; a failure on the way is raised (one inside
@@ -29,9 +30,12 @@ inline constexpr std::string_view kProgramName = "MORVANE";
 ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage,
                        Notices notices);
 
-// The line for standard error when the console is not a terminal:
-//   "morvane: session data file (MORVANE.DAT) not found - see MORVANE.LOG"
-//   "morvane: untrapped error 62 (Input past end of file) on morvane.dat - see MORVANE.LOG"
+// The line for standard error when the console is not a terminal (after the
+// program's name). It names the files as they are on the disk; a general
+// failure of the system carries its file and the system's reason:
+//   "morvane.dat not found; see morvane.log"
+//   "untrapped error 62: Input past end of file on morvane.dat; see morvane.log"
+//   "untrapped error 75: Path/File access error (USERS: Is a directory); see morvane.log"
 std::string TrapNotice(ErrorEntry entry, const Failure& failure);
 
 }  // namespace bbs::morvane

@@ -1,27 +1,27 @@
 // morvane, the city updater: applies morvane.dat to the user file.
-#include <cstdio>
 #include <string>
 
 #include "common/clock.h"
 #include "common/file_system.h"
 #include "common/process_platform.h"
 #include "common/standard_error.h"
+#include "common/standard_output.h"
 #include "morvane/dry_run.h"
+#include "morvane/error_trap.h"
 #include "morvane/morvane_run.h"
 #include "morvane/usage.h"
 
 namespace {
 
 // The log lines of a dry run go to standard output as the log would get them.
+// Output that cannot be written ends the dry run with status 1 whatever the
+// run's status.
 int DryRunToStandardOutput() {
   const bbs::morvane::DryRunOutcome outcome =
       bbs::morvane::DryRun(bbs::RealFileSystem(), bbs::SystemClock());
-  const std::string& text = outcome.log_gain;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    bbs::TellOnStandardError(
-        "morvane: the dry run's lines could not be written to standard output");
-    return static_cast<int>(bbs::ExitStatus::kFatal);
-  }
+  const bbs::ExitStatus printed =
+      bbs::PrintOnStandardOutput(bbs::morvane::kProgramName, outcome.log_gain);
+  if (printed != bbs::ExitStatus::kOk) return static_cast<int>(printed);
   return static_cast<int>(outcome.status);
 }
 
@@ -33,10 +33,9 @@ int main(int argc, char** argv) {
   switch (request.action) {
     case bbs::morvane::Action::kPrintHelp:
     case bbs::morvane::Action::kPrintVersion:
-      std::fputs(request.text.c_str(), stdout);
-      return 0;
+      return static_cast<int>(bbs::PrintOnStandardOutput(bbs::morvane::kProgramName, request.text));
     case bbs::morvane::Action::kRefuse:
-      bbs::TellOnStandardError(request.text);
+      bbs::TellOnStandardError(bbs::morvane::kProgramName, request.text);
       return static_cast<int>(bbs::ExitStatus::kUsage);
     case bbs::morvane::Action::kDryRun:
       return DryRunToStandardOutput();

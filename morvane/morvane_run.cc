@@ -32,7 +32,7 @@ constexpr int kTailWidth = static_cast<int>(user_record::kTail.width);
 
 constexpr std::string_view kEraseSessionFile = "erase morvane.dat";
 constexpr std::string_view kSessionFileKept =
-    "morvane: morvane.dat could not be removed; its entries will be applied again";
+    "morvane.dat could not be removed; its entries will be applied again";
 
 // One city update: the run-wide values and the steps that share them.
 class CityUpdate {
@@ -97,7 +97,7 @@ ExitStatus CityUpdate::Run() {
     if (!session_file_kept) return ExitStatus::kOk;
     // The summary is true, but the next run would apply every entry again.
     if (notices_ == Notices::kOnStandardError) {
-      TellOnStandardError(platform_.console, Audience::kAlways, kSessionFileKept);
+      TellOnStandardError(kProgramName, platform_.console, Audience::kAlways, kSessionFileKept);
     }
     return ExitStatus::kTrapped;
   };
@@ -132,7 +132,13 @@ void CityUpdate::RefuseUserFileInAnotherRole() {
 // Checked before the opening, which would create a missing file.
 void CityUpdate::OpenUserFile() {
   RefuseUserFileInAnotherRole();
-  files_.OpenRandom(parameters_.user_file_name, kUserFileNumber, kRecordLength);
+  const std::string& user_file = parameters_.user_file_name;
+  const bool missing = !platform_.file_system.Identify(user_file);
+  files_.OpenRandom(user_file, kUserFileNumber, kRecordLength);
+  if (missing && notices_ == Notices::kOnStandardError) {
+    TellOnStandardError(kProgramName, platform_.console, Audience::kWhenScreenUnseen,
+                        CreatedEmptyNotice(user_file));
+  }
   files_.MapFields(kUserFileNumber, {kNameWidth, kMiddleWidth, kCityWidth, kTailWidth});
 }
 

@@ -18,6 +18,7 @@
 #include "morvane/dry_run.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
+#include "tests/fakes/standard_error_capture.h"
 
 namespace bbs::morvane {
 namespace {
@@ -162,44 +163,57 @@ TEST_F(MorvaneRunTest, WarningFillsRowTwentyFromColumnTwentyTwo) {
   EXPECT_EQ(ColourAttribute(Colour::kWhite, Colour::kBlack), screen.attribute());
 }
 
-// Failures that reach the trap, the status they end with and what the log
-// holds afterwards.
+// Failures that reach the trap, the status they end with, what the log holds
+// afterwards and what standard error was told (nobody sees the screen).
 TEST(MorvaneRunTrapTest, TrappedFailures) {
   struct Case {
     std::string name;
     std::function<void(TestPlatform&)> arrange;
     ExitStatus status;
     std::string log;
+    std::string standard_error;
   };
   const std::string change = "     ANN's city changed from A to X\r\n";
+  const std::string see_log = "; see morvane.log\n";
   const std::vector<Case> cases = {
+      {"parameter file missing", [](TestPlatform& t) { t.fs.Remove("morvane.prm"); },
+       ExitStatus::kTrapped,
+       "Parameter file (MORVANE.PRM) not found on 12-20-1989 at 02:01:37\r\n \r\n",
+       "morvane: morvane.prm not found" + see_log},
       {"parameter file with one field",
        [](TestPlatform& t) { t.fs.Put("morvane.prm", "USERS\r\n"); }, ExitStatus::kTrapped,
-       "Untrapped error number 62 encountered on 12-20-1989 at 02:01:37\r\n \r\n"},
+       "Untrapped error number 62 encountered on 12-20-1989 at 02:01:37\r\n \r\n",
+       "morvane: untrapped error 62: Input past end of file on morvane.prm" + see_log},
       {"user file in a missing directory",
        [](TestPlatform& t) { t.fs.Put("morvane.prm", "NODIR/USERS\r\nNorthwick\r\n"); },
        ExitStatus::kTrapped,
-       "Untrapped error number 76 encountered on 12-20-1989 at 02:01:37\r\n \r\n"},
+       "Untrapped error number 76 encountered on 12-20-1989 at 02:01:37\r\n \r\n",
+       "morvane: untrapped error 76: Path not found (NODIR/USERS: No such file or directory)" +
+           see_log},
       {"disk full on the record write",
        [](TestPlatform& t) { t.fs.FailNext("USERS", Operation::kWrite, ENOSPC); },
        ExitStatus::kTrapped,
-       "Untrapped error number 61 encountered on 12-20-1989 at 02:01:37\r\n \r\n"},
+       "Untrapped error number 61 encountered on 12-20-1989 at 02:01:37\r\n \r\n",
+       "morvane: untrapped error 61: Disk full (USERS: No space left on device)" + see_log},
       {"command interpreter that cannot start",
        [](TestPlatform& t) { t.interpreter.fail_with = ErrorNumber::kOutOfMemory; },
        ExitStatus::kTrapped,
-       change + "Untrapped error number 7 encountered on 12-20-1989 at 02:01:37\r\n \r\n"},
+       change + "Untrapped error number 7 encountered on 12-20-1989 at 02:01:37\r\n \r\n",
+       "morvane: untrapped error 7: Out of memory" + see_log},
       {"session field longer than a text",
        [](TestPlatform& t) {
          t.fs.Put("morvane.dat", "ann,X\r\n" + std::string(100'000, 'x') + ",Y\r\n");
        },
        ExitStatus::kTrapped,
-       change + "Untrapped error number 5 encountered on 12-20-1989 at 02:01:37\r\n \r\n"},
+       change + "Untrapped error number 5 encountered on 12-20-1989 at 02:01:37\r\n \r\n",
+       "morvane: untrapped error 5: Illegal function call on morvane.dat" + see_log},
       {"log that cannot be opened, then again in the trap",
        [](TestPlatform& t) {
          t.fs.FailNext("morvane.log", Operation::kOpenAppend, EACCES);
          t.fs.FailNext("morvane.log", Operation::kOpenAppend, EACCES);
        },
-       ExitStatus::kFatal, ""},
+       ExitStatus::kFatal, "",
+       "morvane: Path/File access error in MORVANE (morvane.log: Permission denied)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,10 +221,12 @@ TEST(MorvaneRunTrapTest, TrappedFailures) {
     test.fs.Put("USERS", Record("ANN", "A", 'a'));
     test.fs.Put("morvane.dat", "ann,X\r\n");
     c.arrange(test);
+    StandardErrorCapture standard_error;
 
     EXPECT_EQ(c.status, test.RunUpdate());
 
     EXPECT_EQ(c.log, test.Log());
+    EXPECT_EQ(c.standard_error, standard_error.Drain());
     EXPECT_TRUE(test.fs.Exists("morvane.dat"));
     const bool written = c.log.starts_with(change);
     EXPECT_EQ(Record("ANN", written ? "X" : "A", 'a'), test.fs.Contents("USERS"));

@@ -144,7 +144,7 @@ class OverlayFile : public SystemFile {
 
   // A transfer the opening did not grant fails as the system fails it.
   void RefuseUnless(bool granted, Operation where) {
-    if (!granted) Raise(ErrorFromSystem(EBADF, where), name_);
+    if (!granted) RaiseFromSystem(EBADF, where, name_);
   }
 
   std::unique_ptr<SystemFile> below_;
@@ -158,7 +158,7 @@ std::string PlainlySpelled(const std::string& name) {
 }
 
 [[noreturn]] void RaiseMissing(const std::string& name, Operation where) {
-  Raise(ErrorFromSystem(ENOENT, where), name);
+  RaiseFromSystem(ENOENT, where, name);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "morvane/usage.h"
 
+#include "common/version.h"
+
 namespace bbs::morvane {
 namespace {
 
@@ -11,7 +13,7 @@ bool IsDryRun(std::string_view argument) { return argument == "--dry-run" || arg
 
 std::string Refusal(std::string_view argument) {
   const bool option = argument.size() > 1 && argument.front() == '-';
-  return std::string("morvane: ") + (option ? "unknown option '" : "unexpected argument '") +
+  return std::string(option ? "unknown option '" : "unexpected argument '") +
          std::string(argument) + "'; see 'morvane --help'";
 }
 
@@ -52,6 +54,8 @@ std::string UsageText() {
          "64 a wrong command line.\n";
 }
 
+std::string VersionText() { return bbs::VersionText(kVersionLine); }
+
 Request ReadCommandLine(int argc, const char* const* argv) {
   bool help = false;
   bool version = false;
@@ -69,7 +73,7 @@ Request ReadCommandLine(int argc, const char* const* argv) {
     }
   }
   if (help) return {Action::kPrintHelp, UsageText()};
-  if (version) return {Action::kPrintVersion, std::string(kVersionLine)};
+  if (version) return {Action::kPrintVersion, VersionText()};
   return {dry_run ? Action::kDryRun : Action::kRun, {}};
 }
 

@@ -53,9 +53,9 @@ Arguments ReadArguments(int argc, const char* const* argv) {
     if (!IsOption(argument)) continue;
     const std::string quoted = "'" + std::string(argument) + "'";
     if (IsHelp(argument) || IsVersion(argument)) {
-      return UsageError("tov: " + quoted + " must be the only argument" + std::string(kSeeHelp));
+      return UsageError(quoted + " must be the only argument" + std::string(kSeeHelp));
     }
-    return UsageError("tov: unknown option " + quoted + std::string(kSeeHelp));
+    return UsageError("unknown option " + quoted + std::string(kSeeHelp));
   }
   const std::string command_line = CommandLineText(argc, argv);
   if (command_line.empty() || IsWeekday(command_line)) return {Action::kRun, {}};
@@ -64,7 +64,7 @@ Arguments ReadArguments(int argc, const char* const* argv) {
     if (i > 0) typed += ' ';
     typed += arguments[i];
   }
-  return UsageError("tov: invalid weekday '" + typed + "' (1 = Sunday ... 7 = Saturday)" +
+  return UsageError("invalid weekday '" + typed + "' (1 = Sunday ... 7 = Saturday)" +
                     std::string(kSeeHelp));
 }
 

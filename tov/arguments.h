@@ -15,8 +15,9 @@ namespace bbs::tov {
 struct Arguments {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
-  // For kUsageError: the line for standard error (without its line end),
-  // naming the argument and pointing to --help.
+  // For kUsageError: the line for standard error (without the program's
+  // name before it and its line end), naming the argument and pointing to
+  // --help.
   std::string complaint;
 };
 

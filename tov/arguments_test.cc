@@ -32,9 +32,9 @@ TEST(ReadArgumentsTest, HelpAndVersionOnlyAsTheOneArgument) {
   EXPECT_EQ(Action::kHelp, Read({"-h"}).action);
   EXPECT_EQ(Action::kHelp, Read({"/?"}).action);
   EXPECT_EQ(Action::kVersion, Read({"--version"}).action);
-  EXPECT_EQ("tov: '--help' must be the only argument; see 'tov --help'",
+  EXPECT_EQ("'--help' must be the only argument; see 'tov --help'",
             Read({"2", "--help"}).complaint);
-  EXPECT_EQ("tov: '--version' must be the only argument; see 'tov --help'",
+  EXPECT_EQ("'--version' must be the only argument; see 'tov --help'",
             Read({"--version", "--version"}).complaint);
 }
 
@@ -45,18 +45,18 @@ TEST(ReadArgumentsTest, AnythingElseIsAUsageErrorNamingTheArgument) {
   };
   const std::string weekdays = " (1 = Sunday ... 7 = Saturday); see 'tov --help'";
   const Case cases[] = {
-      {{"9"}, "tov: invalid weekday '9'" + weekdays},
-      {{"0"}, "tov: invalid weekday '0'" + weekdays},
-      {{"mon"}, "tov: invalid weekday 'mon'" + weekdays},
-      {{"2.5"}, "tov: invalid weekday '2.5'" + weekdays},
-      {{"2", "3"}, "tov: invalid weekday '2 3'" + weekdays},  // one text, 23
-      {{"-1"}, "tov: invalid weekday '-1'" + weekdays},
-      {{"1E999"}, "tov: invalid weekday '1E999'" + weekdays},  // beyond any number
-      {{"&HFFFF"}, "tov: invalid weekday '&HFFFF'" + weekdays},
-      {{"-V"}, "tov: unknown option '-V'; see 'tov --help'"},
-      {{"--dry-run"}, "tov: unknown option '--dry-run'; see 'tov --help'"},
-      {{"-"}, "tov: unknown option '-'; see 'tov --help'"},
-      {{"2", "-n"}, "tov: unknown option '-n'; see 'tov --help'"},
+      {{"9"}, "invalid weekday '9'" + weekdays},
+      {{"0"}, "invalid weekday '0'" + weekdays},
+      {{"mon"}, "invalid weekday 'mon'" + weekdays},
+      {{"2.5"}, "invalid weekday '2.5'" + weekdays},
+      {{"2", "3"}, "invalid weekday '2 3'" + weekdays},  // one text, 23
+      {{"-1"}, "invalid weekday '-1'" + weekdays},
+      {{"1E999"}, "invalid weekday '1E999'" + weekdays},  // beyond any number
+      {{"&HFFFF"}, "invalid weekday '&HFFFF'" + weekdays},
+      {{"-V"}, "unknown option '-V'; see 'tov --help'"},
+      {{"--dry-run"}, "unknown option '--dry-run'; see 'tov --help'"},
+      {{"-"}, "unknown option '-'; see 'tov --help'"},
+      {{"2", "-n"}, "unknown option '-n'; see 'tov --help'"},
   };
   for (const Case& c : cases) {
     const Arguments arguments = Read(c.arguments);

@@ -26,16 +26,12 @@ void OpenParameterFileWithRecovery(Files& files) {
   }
 }
 
-std::string TrapNotice(ErrorNumber number) {
-  return "tov: error " + std::to_string(AsInt(number)) + ": " + std::string(Message(number));
-}
-
 ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure) {
   Console& console = platform.console;
   console.Beep();
   ShowErrorNumber(console, failure.number());
   console.Refresh(DrawTiming::kNow);  // before the log, which may wait
-  TellOnStandardError(console, Audience::kWhenScreenUnseen, TrapNotice(failure.number()));
+  TellOnStandardError(kProgramName, console, Audience::kWhenScreenUnseen, FailureText(failure));
   LogFacts facts;
   facts.error = failure.number();
   WriteLogEntry(files, platform.clock, LogKind::kOtherError, facts);

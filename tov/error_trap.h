@@ -7,11 +7,9 @@
 // report instead (common/run_trapped.h).
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "common/error.h"
 #include "common/platform.h"
+#include "common/standard_error.h"
 
 namespace bbs {
 class Files;
@@ -19,8 +17,9 @@ class Files;
 
 namespace bbs::tov {
 
-// The program's name in the fatal error report.
-inline constexpr std::string_view kProgramName = "TOV";
+// The program's name: "tov" before its lines on standard error, "TOV" in
+// the fatal error report.
+inline constexpr ProgramName kProgramName{"tov", "TOV"};
 
 // Opens tov.prm with the repair: when it is missing, the default file is
 // written and the opening tried again. A second "file not found", like every
@@ -29,11 +28,9 @@ inline constexpr std::string_view kProgramName = "TOV";
 void OpenParameterFileWithRecovery(Files& files);
 
 // The general error path for `failure`. Returns kTrapped; a failure on the
-// way is raised (one inside the trap).
+// way is raised (one inside the trap). Standard error, when nobody sees the
+// screen, is told the failure (FailureText in common/error.h):
+//   "tov: error 75: Path/File access error (USERS: Is a directory)"
 ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure);
-
-// The line for standard error when the console is not a terminal:
-//   "tov: error 61: Disk full"
-std::string TrapNotice(ErrorNumber number);
 
 }  // namespace bbs::tov

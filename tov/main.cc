@@ -1,14 +1,13 @@
 // tov: writes the board's directory bulletin from its user file.
 #include <malloc.h>
 
-#include <cstdio>
-#include <string_view>
-
 #include "common/command_line.h"
 #include "common/error.h"
 #include "common/process_platform.h"
 #include "common/standard_error.h"
+#include "common/standard_output.h"
 #include "tov/arguments.h"
+#include "tov/error_trap.h"
 #include "tov/tov_run.h"
 #include "tov/usage.h"
 
@@ -25,10 +24,6 @@ void KeepFreedMemory() {
   mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlockLimit);
 }
 
-void PrintOnStandardOutput(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,13 +31,13 @@ int main(int argc, char** argv) {
   const bbs::tov::Arguments arguments = bbs::tov::ReadArguments(argc, argv);
   switch (arguments.action) {
     case bbs::tov::Arguments::Action::kHelp:
-      PrintOnStandardOutput(bbs::tov::UsageText());
-      return 0;
+      return static_cast<int>(
+          bbs::PrintOnStandardOutput(bbs::tov::kProgramName, bbs::tov::UsageText()));
     case bbs::tov::Arguments::Action::kVersion:
-      PrintOnStandardOutput(bbs::tov::kVersionLine);
-      return 0;
+      return static_cast<int>(
+          bbs::PrintOnStandardOutput(bbs::tov::kProgramName, bbs::tov::VersionText()));
     case bbs::tov::Arguments::Action::kUsageError:
-      bbs::TellOnStandardError(arguments.complaint);
+      bbs::TellOnStandardError(bbs::tov::kProgramName, arguments.complaint);
       return static_cast<int>(bbs::ExitStatus::kUsage);
     case bbs::tov::Arguments::Action::kRun:
       break;

@@ -11,6 +11,7 @@
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/run_trapped.h"
+#include "common/standard_error.h"
 #include "common/user_record.h"
 #include "tov/bulletin.h"
 #include "tov/error_trap.h"
@@ -85,7 +86,12 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   CheckEachFileHasOneRole(platform.file_system, parameters.user_file, parameters.bulletin_file);
 
   // User file: a missing one is created empty by the opening, and stays.
+  const bool user_file_missing = !platform.file_system.Identify(parameters.user_file);
   files.OpenRandom(parameters.user_file, kUserFileNumber);
+  if (user_file_missing) {
+    TellOnStandardError(kProgramName, console, Audience::kWhenScreenUnseen,
+                        CreatedEmptyNotice(parameters.user_file));
+  }
   const std::int32_t user_file_length = files.FileLength(kUserFileNumber);
   if (user_file_length == 0) {
     ShowEmptyUserFile(console, parameters.user_file);

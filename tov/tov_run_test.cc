@@ -243,19 +243,21 @@ TEST(TovRunTrapTest, TrappedFailures) {
     std::string shown;  // on some row of the screen the run leaves
   };
   const std::string in_trap = "Path/File access error in TOV (tov.log)";
+  const std::string refused = "error 75: Path/File access error";
   const std::vector<Case> cases = {
       {"user file's opening refused",
        [](TestPlatform& t) { t.fs.FailNext("USERS", Operation::kOpenRandom, EACCES); },
-       ExitStatus::kTrapped, OtherErrorEntry(75), "tov: error 75: Path/File access error\n",
+       ExitStatus::kTrapped, OtherErrorEntry(75), "tov: " + refused + "\n",
        " Error Number 75 encountered "},
       {"disk full on the work file",
        [](TestPlatform& t) { t.fs.FailNext("tmpuser", Operation::kWrite, ENOSPC); },
-       ExitStatus::kTrapped, OtherErrorEntry(61), "tov: error 61: Disk full\n",
+       ExitStatus::kTrapped, OtherErrorEntry(61),
+       "tov: error 61: Disk full (tmpuser: No space left on device)\n",
        " Error Number 61 encountered "},
       {"bulletin's opening refused",
        [](TestPlatform& t) { t.fs.FailNext("BULLET7", Operation::kOpenOutput, EACCES); },
        ExitStatus::kTrapped, BulletinCreatedEntry() + OtherErrorEntry(75),
-       "tov: error 75: Path/File access error\n", " Error Number 75 encountered "},
+       "tov: " + refused + " (BULLET7: Permission denied)\n", " Error Number 75 encountered "},
       {"parameter file ending early", [](TestPlatform& t) { t.fs.Put("tov.prm", "USERS\r\n"); },
        ExitStatus::kTrapped, OtherErrorEntry(62), "tov: error 62: Input past end of file\n",
        " Error Number 62 encountered "},
@@ -271,13 +273,17 @@ TEST(TovRunTrapTest, TrappedFailures) {
          t.fs.FailNext("tov.log", Operation::kOpenAppend, EACCES);
          t.fs.FailNext("tov.log", Operation::kOpenAppend, EACCES);
        },
-       ExitStatus::kFatal, "", "tov: error 75: Path/File access error\n" + in_trap + "\n", in_trap},
+       ExitStatus::kFatal, "",
+       "tov: " + refused +
+           " (tov.log: Permission denied)\n"
+           "tov: Path/File access error in TOV (tov.log: Permission denied)\n",
+       in_trap},
       {"default parameter file that cannot be written",
        [](TestPlatform& t) {
          t.fs.Remove("tov.prm");
          t.fs.FailNext("tov.prm", Operation::kOpenOutput, EACCES);
        },
-       ExitStatus::kFatal, "", "Path/File access error in TOV (tov.prm)\n",
+       ExitStatus::kFatal, "", "tov: Path/File access error in TOV (tov.prm: Permission denied)\n",
        "Path/File access error in TOV (tov.prm)"},
   };
   for (const Case& c : cases) {
@@ -318,6 +324,25 @@ TEST(TovRunTrapTest, OnATerminalStandardErrorIsToldNothing) {
   EXPECT_EQ(ExitStatus::kFatal, test.RunTov());
 
   EXPECT_EQ("", standard_error.Drain());
+}
+
+// A user file created empty is told on standard error when nobody sees the
+// screen, once, and the run still ends at the empty user file.
+TEST(TovRunTest, AUserFileCreatedEmptyIsToldWhenTheScreenIsUnseen) {
+  for (const bool on_terminal : {false, true}) {
+    SCOPED_TRACE(on_terminal ? "terminal" : "no terminal");
+    TestPlatform test =
+        on_terminal ? TestPlatform(std::make_unique<TerminalStandIn>()) : TestPlatform();
+    test.fs.Remove("USERS");
+    StandardErrorCapture standard_error;
+
+    EXPECT_EQ(ExitStatus::kOk, test.RunTov());
+
+    EXPECT_EQ(on_terminal ? "" : "tov: user file USERS was not found and was created empty\n",
+              standard_error.Drain());
+    EXPECT_TRUE(test.fs.Exists("USERS"));
+    EXPECT_NE(std::string::npos, test.fs.Contents("tov.log").find(".. Input file USERS not found"));
+  }
 }
 
 TEST(TovRunTest, CompleteRunWritesTheBulletinAndRemovesTheWorkFiles) {

@@ -1,5 +1,7 @@
 #include "tov/usage.h"
 
+#include "common/version.h"
+
 namespace bbs::tov {
 
 std::string_view UsageText() {
@@ -29,5 +31,7 @@ std::string_view UsageText() {
          "command line is not one tov takes (an unknown option, a WEEKDAY that is not\n"
          "a whole number from 1 to 7): then nothing is read, written or shown.\n";
 }
+
+std::string VersionText() { return bbs::VersionText(kVersionLine); }
 
 }  // namespace bbs::tov

@@ -8,6 +8,7 @@
 #include "common/error.h"
 #include "common/file_system.h"
 #include "common/user_record.h"
+#include "common/version.h"
 #include "examples/userfile/user_file_check.h"
 #include "examples/userfile/user_listing.h"
 #include "examples/userfile/user_table.h"
@@ -17,11 +18,16 @@ namespace {
 
 constexpr std::size_t kReadPiece = 64 * 1024;
 
-// A file that cannot be read or written; `doing` is "read" or "write".
+// A file that cannot be read or written; `doing` is "read" or "write". A
+// failure of the system is told with the system's reason:
+//   "userfile: cannot read DIR: Is a directory (error 75: Path/File access error)"
+//   "userfile: cannot write USERS (error 61: Disk full)"
 ToolRun CannotUse(const Failure& failure, std::string_view doing, ToolStatus status) {
   ToolRun run;
   run.status = status;
-  run.err = "userfile: cannot " + std::string(doing) + " " + failure.file() + " (" +
+  std::string reason;
+  if (!failure.reason().empty()) reason = ": " + failure.reason();
+  run.err = "userfile: cannot " + std::string(doing) + " " + failure.file() + reason + " (" +
             failure.what() + ")\n";
   return run;
 }
@@ -144,6 +150,8 @@ std::string HelpText() {
          "2 check could not read USERS; 64 a wrong command line.\n";
 }
 
+std::string VersionText() { return bbs::VersionText(kVersionLine); }
+
 ToolRun RunUserfile(std::span<const std::string> arguments, FileSystem& file_system) {
   std::vector<std::string> operands;
   bool options_ended = false;
@@ -155,7 +163,7 @@ ToolRun RunUserfile(std::span<const std::string> arguments, FileSystem& file_sys
     } else if (argument == "--help" || argument == "-h") {
       return {ToolStatus::kOk, HelpText(), {}};
     } else if (argument == "--version") {
-      return {ToolStatus::kOk, std::string(kVersionLine), {}};
+      return {ToolStatus::kOk, VersionText(), {}};
     } else {
       return UsageError("unknown option '" + argument + "'");
     }

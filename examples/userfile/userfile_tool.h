@@ -4,6 +4,9 @@
 
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "common/standard_error.h"
 
 namespace bbs {
 class FileSystem;
@@ -11,7 +14,9 @@ class FileSystem;
 
 namespace bbs::userfile {
 
-inline constexpr std::string_view kVersionLine = "userfile 1.0\n";
+// The name before the lines of standard error; there is no screen.
+inline constexpr ProgramName kProgramName{"userfile", "userfile"};
+inline constexpr std::string_view kVersionLine = "userfile 1.0";
 
 // Exit statuses. A check that finds something ends with 1, like a failure,
 // and one that cannot read the file with 2, so that a script can tell them
@@ -35,5 +40,7 @@ struct ToolRun {
 ToolRun RunUserfile(std::span<const std::string> arguments, FileSystem& file_system);
 
 std::string HelpText();
+// The version line and the project's lines (common/version.h).
+std::string VersionText();
 
 }  // namespace bbs::userfile

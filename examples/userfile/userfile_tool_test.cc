@@ -49,7 +49,7 @@ TEST_F(UserfileToolTest, HelpAndVersionGoToStandardOutputWhereverTheyStand) {
     EXPECT_EQ(HelpText(), run.out);
     EXPECT_EQ("", run.err);
   }
-  EXPECT_EQ("userfile 1.0\n", Run({"--version"}).out);
+  EXPECT_EQ(0u, Run({"--version"}).out.rfind("userfile 1.0\nbbs-utilities 1.0.0\n", 0));
   // After "--" an argument is a file name, even one that looks like an option.
   fs_.Put("-h", "");
   EXPECT_EQ("-h: 0 records, no findings\n", Run({"check", "--", "-h"}).out);
@@ -86,11 +86,15 @@ TEST_F(UserfileToolTest, AFileThatCannotBeReadOrWrittenIsNamed) {
   fs_.FailNext("USERS", Operation::kWrite, ENOSPC);
   const ToolRun full = Run({"build", "board.txt", "USERS"});
   EXPECT_EQ(ToolStatus::kFailed, full.status);
-  EXPECT_EQ("userfile: cannot write USERS (error 61: Disk full)\n", full.err);
+  EXPECT_EQ("userfile: cannot write USERS: No space left on device (error 61: Disk full)\n",
+            full.err);
 
   const ToolRun missing = Run({"build", "nothere.txt", "OTHER"});
   EXPECT_EQ(ToolStatus::kFailed, missing.status);
-  EXPECT_EQ("userfile: cannot read nothere.txt (error 53: File not found)\n", missing.err);
+  EXPECT_EQ(
+      "userfile: cannot read nothere.txt: No such file or directory (error 53: File not "
+      "found)\n",
+      missing.err);
   EXPECT_FALSE(fs_.Exists("OTHER"));
 
   EXPECT_EQ(ToolStatus::kFailed, Run({"list", "nothere"}).status);
@@ -115,7 +119,8 @@ TEST_F(UserfileToolTest, CheckEndsWithOneForFindingsAndTwoWhenItCannotRead) {
   const ToolRun unreadable = Run({"check", "GOOD"});
   EXPECT_EQ(ToolStatus::kCannotCheck, unreadable.status);
   EXPECT_EQ("", unreadable.out);
-  EXPECT_EQ("userfile: cannot read GOOD (error 57: Device I/O error)\n", unreadable.err);
+  EXPECT_EQ("userfile: cannot read GOOD: Input/output error (error 57: Device I/O error)\n",
+            unreadable.err);
   EXPECT_EQ(ToolStatus::kCannotCheck, Run({"check", "nothere"}).status);
 }
 

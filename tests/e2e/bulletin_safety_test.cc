@@ -130,7 +130,9 @@ TEST_F(BulletinSafetyTest, FailedWriteLeavesTheEarlierBulletinOrNone) {
     const RunResult result = RunProgram("tov", board.path(), options);
 
     EXPECT_EQ(1, result.exit_status);
-    EXPECT_EQ("tov: error 61: Disk full\n", result.err);
+    // The file-size limit makes the write fail as a file too large.
+    const std::string reason = c.limit > 0 ? "File too large" : "No space left on device";
+    EXPECT_EQ("tov: error 61: Disk full (" + c.bulletin_name + ": " + reason + ")\n", result.err);
     EXPECT_EQ(KindThree(c.bulletin_name) + kKindFourDiskFull, board.Read("tov.log"));
     EXPECT_EQ(Board(), board.Read("USERS"));
     EXPECT_EQ(was_link, fs::is_symlink(board / "BULLET7"));

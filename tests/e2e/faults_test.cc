@@ -4,12 +4,11 @@
 // only an unprivileged user, so those cases run the programs as nobody.
 // (The city updater on a user file it may only read is in morvane_test.cc.)
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,8 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kNobodyNeeded[] = "needs setpriv to run as the user nobody";
-const std::string kDefaultParameters =
-    "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
+const std::string kDefaultParameters = "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
 
 std::string Board() {
   return MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS") +
@@ -47,7 +45,8 @@ std::string WithClockMasked(const std::string& log) {
 }
 
 std::string KindThree(const std::string& bulletin) {
-  return bulletin + " created with 2 active users on 12-20-1989 at 10:15:07\r\n"
+  return bulletin +
+         " created with 2 active users on 12-20-1989 at 10:15:07\r\n"
          "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n";
 }
 
@@ -103,7 +102,7 @@ TEST_F(FaultsTest, UnreadableParameterFileIsTrappedAndNotReplaced) {
   // A refused access to an input file is error 75, not the 53 that would
   // have the defaults written over it.
   EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ("tov: error 75: Path/File access error\n", result.err);
+  EXPECT_EQ("tov: error 75: Path/File access error (tov.prm: Permission denied)\n", result.err);
   EXPECT_EQ(KindFour(75), WithClockMasked(dir_.Read("tov.log")));
   struct stat status {};
   ASSERT_EQ(0, stat((dir_ / "tov.prm").c_str(), &status));
@@ -142,7 +141,8 @@ TEST_F(FaultsTest, UnwritableLogEndsWithTheFatalErrorReport) {
     SetMode(board.path(), 0777);
 
     EXPECT_EQ(2, result.exit_status) << result.err;
-    EXPECT_NE(std::string::npos, result.err.find("Path/File access error in TOV (tov.log)\n"))
+    EXPECT_TRUE(
+        result.err.ends_with("\ntov: Path/File access error in TOV (tov.log: Permission denied)\n"))
         << result.err;
     EXPECT_EQ(c.files_after, SortedFileNames(board.path()));
     EXPECT_EQ(log, board.Read("tov.log"));
@@ -157,13 +157,14 @@ TEST_F(FaultsTest, BulletinThatCannotBeWrittenLogsKindThreeThenKindFour) {
   struct Case {
     std::string bulletin;
     int error_number;
-    std::string message;
-    bool as_nobody;  // the directory's mode must bind
+    std::string message;  // with the system's reason
+    bool as_nobody;       // the directory's mode must bind
   };
   const Case cases[] = {
-      {"missing/BULLET7", 76, "Path not found", false},
-      {"read-only/BULLET7", 75, "Path/File access error", true},
-      {"/dev/full", 61, "Disk full", false},
+      {"missing/BULLET7", 76, "Path not found (missing/BULLET7: No such file or directory)", false},
+      {"read-only/BULLET7", 75, "Path/File access error (read-only/BULLET7: Permission denied)",
+       true},
+      {"/dev/full", 61, "Disk full (/dev/full: No space left on device)", false},
   };
   bool all_tried = true;
   for (const Case& c : cases) {
@@ -257,8 +258,7 @@ TEST_F(FaultsTest, TitleLongerThanATextEndsWithIllegalFunctionCall) {
 // Runs a built program in `directory` with its address space limited to
 // `limit` bytes, standard input and output on /dev/null, the real clock.
 // Returns its exit status, or -1 when a signal ended it.
-int RunWithAddressSpaceLimit(const std::string& program, const fs::path& directory,
-                             rlim_t limit) {
+int RunWithAddressSpaceLimit(const std::string& program, const fs::path& directory, rlim_t limit) {
   const std::string path = ProgramPath(program);
   const pid_t child = fork();
   if (child == 0) {

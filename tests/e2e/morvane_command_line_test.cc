@@ -78,7 +78,7 @@ TEST_F(MorvaneCommandLineTest, AnythingButItsOptionsIsAUsageErrorThatTouchesNoth
 
 TEST_F(MorvaneCommandLineTest, HelpAndVersionWinOverTheOtherOptions) {
   EXPECT_EQ(0u, Run({"-n", "--help"}).out.rfind("Usage: morvane", 0));
-  EXPECT_EQ("morvane 1.3\n", Run({"--version", "--dry-run"}).out);
+  EXPECT_EQ(0u, Run({"--version", "--dry-run"}).out.rfind("morvane 1.3\n", 0));
   EXPECT_FALSE(dir_.Exists("morvane.log"));
 }
 

@@ -61,9 +61,9 @@ TEST(MorvaneSafetyTest, UserFileNamedAsAnOwnFileIsRefused) {
     const RunResult result = RunProgram("morvane", dir.path());
 
     EXPECT_EQ(1, result.exit_status);
-    EXPECT_EQ("morvane: untrapped error 55 (File already open) on " + c.user_file +
-                  " - see MORVANE.LOG\n",
-              result.err);
+    EXPECT_EQ(
+        "morvane: untrapped error 55: File already open on " + c.user_file + "; see morvane.log\n",
+        result.err);
     EXPECT_EQ(parameters, dir.Read("morvane.prm"));
     EXPECT_EQ(kSession, dir.Read("morvane.dat"));
     EXPECT_EQ(log_before +

@@ -53,7 +53,7 @@ TEST_F(MorvaneTest, LogOfAChangeANotFoundAndAMissingSessionFile) {
 
   const RunResult second = Run("1989-12-21 02:00:04");
   EXPECT_EQ(1, second.exit_status);
-  EXPECT_EQ("morvane: session data file (MORVANE.DAT) not found - see MORVANE.LOG\n", second.err);
+  EXPECT_EQ("morvane: morvane.dat not found; see morvane.log\n", second.err);
 
   EXPECT_EQ(Lines({"     JOHN SAMPLE's city changed from NORTHWICK to GREENVALE",
                    "     No name match found for MARY EXAMPLE",
@@ -109,7 +109,7 @@ TEST_F(MorvaneTest, MissingUserFileIsCreatedEmptyAndEveryEntryIsNotFound) {
   const RunResult result = Run();
 
   EXPECT_EQ(0, result.exit_status) << result.err;
-  EXPECT_EQ("", result.err);
+  EXPECT_EQ("morvane: user file USERS was not found and was created empty\n", result.err);
   EXPECT_EQ("", dir_.Read(kUserFile));
   EXPECT_FALSE(dir_.Exists("morvane.dat"));
   EXPECT_EQ(
@@ -126,7 +126,7 @@ TEST_F(MorvaneTest, MissingParameterFileIsLoggedAndNothingElseIsTouched) {
   const RunResult result = Run();
 
   EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ("morvane: parameter file (MORVANE.PRM) not found - see MORVANE.LOG\n", result.err);
+  EXPECT_EQ("morvane: morvane.prm not found; see morvane.log\n", result.err);
   EXPECT_EQ(Lines({"Parameter file (MORVANE.PRM) not found on 12-20-1989 at 10:15:07", " "}),
             Log());
   EXPECT_FALSE(dir_.Exists(kUserFile));
@@ -187,8 +187,7 @@ TEST_F(MorvaneTest, SessionFileEndings) {
     if (failed) {
       EXPECT_EQ(c.session, dir.Read("morvane.dat"));
       EXPECT_EQ(
-          "morvane: untrapped error 62 (Input past end of file) on morvane.dat"
-          " - see MORVANE.LOG\n",
+          "morvane: untrapped error 62: Input past end of file on morvane.dat; see morvane.log\n",
           result.err);
     }
   }
@@ -241,7 +240,7 @@ TEST_F(MorvaneTest, FailedRewriteIsNotLoggedAsAChange) {
             Log());
   EXPECT_EQ(users, dir_.Read(kUserFile));
   EXPECT_TRUE(dir_.Exists("morvane.dat"));
-  EXPECT_EQ("morvane: untrapped error 75 (Path/File access error) on USERS - see MORVANE.LOG\n",
+  EXPECT_EQ("morvane: untrapped error 75: Path/File access error on USERS; see morvane.log\n",
             result.err);
 }
 
@@ -253,7 +252,9 @@ TEST_F(MorvaneTest, UnwritableLogEndsWithTheFatalErrorReport) {
   const RunResult result = Run();
 
   EXPECT_EQ(2, result.exit_status);
-  EXPECT_NE(std::string::npos, result.err.find("in MORVANE (morvane.log)")) << result.err;
+  EXPECT_TRUE(result.err.ends_with(
+      "\nmorvane: Path/File access error in MORVANE (morvane.log: Is a directory)\n"))
+      << result.err;
   EXPECT_TRUE(dir_.Exists("morvane.dat"));
 }
 
@@ -263,7 +264,7 @@ TEST(MorvaneInformationTest, HelpAndVersionTouchNoFile) {
     std::string expected_start;
   };
   const Case cases[] = {
-      {"--version", "morvane 1.3\n"},
+      {"--version", "morvane 1.3\nbbs-utilities 1.0.0\n"},
       {"--help", "Usage: morvane"},
       {"-h", "Usage: morvane"},
       {"/?", "Usage: morvane"},

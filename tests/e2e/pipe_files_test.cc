@@ -144,7 +144,7 @@ TEST_F(BrokenPipeTest, BulletinPipeWhoseReaderLeftIsATrappedIoError) {
   reader.join();
 
   EXPECT_EQ(1, result.exit_status) << result.err;
-  EXPECT_EQ("tov: error 57: Device I/O error\n", result.err);
+  EXPECT_EQ("tov: error 57: Device I/O error (BULLET7: Broken pipe)\n", result.err);
   const std::string log = board.Read("tov.log");
   EXPECT_NE(std::string::npos, log.find("!! .. OTHER ERROR, 57 - occurred")) << log;
 }

@@ -99,17 +99,19 @@ TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
       "BULLET7 created with 2 active users on 12-20-1989 at 10:15:07\r\n"
       "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n";
   const std::string stale = "\"STALE, ENTRY\",\"OLD TOWN\"\r\n";
+  const std::string sorted_file_missing =
+      "tov: error 53: File not found (tmpuser2: No such file or directory)\n";
   const Case cases[] = {
       {"active users, no sorted file", ActiveBoard(), "writes-nothing", "", active_counts, 53,
-       "tov: error 53: File not found\n"},
+       sorted_file_missing},
       {"active users, an earlier run's sorted file", ActiveBoard(), "writes-nothing", stale,
-       active_counts, 53, "tov: error 53: File not found\n"},
+       active_counts, 53, sorted_file_missing},
       {"active users, empty sorted file", ActiveBoard(), "writes-empty", stale, active_counts, 62,
        "tov: error 62: Input past end of file\n"},
       {"no active user, no sorted file", NewBoard(), "writes-nothing", stale,
        "BULLET7 created with 0 active users on 12-20-1989 at 10:15:07\r\n"
        "           1 SYSOP user(s) and 2 low security user(s) ignored\r\n",
-       53, "tov: error 53: File not found\n"},
+       53, sorted_file_missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

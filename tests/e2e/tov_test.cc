@@ -55,10 +55,8 @@ std::string ExampleBoard() {
          MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS") +
          MakeRecord("KIM NEWCOMER", 1, "KETTLE FALLS, WA") +
          MakeRecord("MARGARET EVANS-WHITCOMBE", 25, "EASTMEREFORD, MN") +
-         MakeRecord("1ST LURKER", 2, "NOWHERE") +
-         MakeRecord("TOM BAKER", 5, "BRACKWATER, OR") +
-         MakeRecord("JO LURKER", -31999, "NOWHERE") +
-         MakeRecord("LI CHEN", 30, "CINDERVALE, TX") +
+         MakeRecord("1ST LURKER", 2, "NOWHERE") + MakeRecord("TOM BAKER", 5, "BRACKWATER, OR") +
+         MakeRecord("JO LURKER", -31999, "NOWHERE") + MakeRecord("LI CHEN", 30, "CINDERVALE, TX") +
          MakeRecord("LAST LURKER", 4, "NOWHERE");
 }
 
@@ -139,7 +137,7 @@ TEST_F(TovTest, RunsOnlyOnTheWeekdayGiven) {
 TEST_F(TovTest, MissingUserFileIsCreatedEmptyAndLogged) {
   const RunResult result = Run();
   EXPECT_EQ(0, result.exit_status);
-  EXPECT_EQ("", result.err);
+  EXPECT_EQ("tov: user file USERS was not found and was created empty\n", result.err);
   EXPECT_TRUE(dir_.Exists("USERS"));
   EXPECT_EQ("", dir_.Read("USERS"));
   EXPECT_EQ(".. Input file USERS not found on 12-20-1989 at 10:15:07\r\n", dir_.Read("tov.log"));
@@ -179,7 +177,9 @@ TEST_F(TovTest, ErrorEndsTheRunWithStatusOneLoggedAndToldOnStandardError) {
 TEST_F(TovTest, OddBytesInOneRecordLeaveTheOthersIntact) {
   dir_.Write("tov.prm", kDefaultParameters);
   dir_.Write("USERS", MakeRecord("JANE O\"BRIEN", 20, "DUBLIN, OH") +
-                          MakeRecord("SAM SPADE", 20, "SAN\x1a" "FRANCISCO, CA") +
+                          MakeRecord("SAM SPADE", 20,
+                                     "SAN\x1a"
+                                     "FRANCISCO, CA") +
                           MakeRecord("ED EV\nANS", 20, "EL\rPASO, TX") +
                           MakeRecord("AL BROWN", 20, "AKRON, OH") +
                           MakeRecord("BO CLARK", 20, "BOISE, ID") +
@@ -208,15 +208,15 @@ TEST_F(TovTest, FailureInsideTheTrapEndsWithStatusTwo) {
   // No tov.prm, and a directory where it cannot be written.
   const fs::path locked = dir_ / "locked";
   fs::create_directory(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec |
-                              fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
   RunOptions options;
   options.as_nobody = true;
   options.frozen_time.clear();  // the case needs no clock, and spares nobody the preload
   const RunResult result = RunProgram("tov", locked, options);
   EXPECT_EQ(2, result.exit_status) << result.err;
-  EXPECT_NE(std::string::npos, result.err.find(" in TOV (tov.prm)")) << result.err;
+  EXPECT_EQ("tov: Path/File access error in TOV (tov.prm: Permission denied)\n", result.err);
   EXPECT_TRUE(fs::is_empty(locked));
 }
 
@@ -230,7 +230,7 @@ TEST_F(TovTest, HelpAndVersionTouchNoFile) {
   }
   const RunResult version = Run({"--version"});
   EXPECT_EQ(0, version.exit_status);
-  EXPECT_EQ("tov 3.2\n", version.out);
+  EXPECT_EQ(0u, version.out.rfind("tov 3.2\n", 0)) << version.out;
   EXPECT_TRUE(FileNames().empty());
 }
 

@@ -69,7 +69,8 @@ TEST(UserfileTest, ExitStatusesTellFindingsFromFailures) {
   EXPECT_EQ(1, Userfile(dir, {"check", "ODD"}).exit_status);
   const RunResult directory = Userfile(dir, {"check", "DIR"});
   EXPECT_EQ(2, directory.exit_status);
-  EXPECT_EQ("userfile: cannot read DIR (error 75: Path/File access error)\n", directory.err);
+  EXPECT_EQ("userfile: cannot read DIR: Is a directory (error 75: Path/File access error)\n",
+            directory.err);
   const RunResult usage = Userfile(dir, {"check"});
   EXPECT_EQ(64, usage.exit_status);
   EXPECT_EQ("userfile: check takes one user file; see 'userfile --help'\n", usage.err);
@@ -85,7 +86,7 @@ TEST(UserfileTest, AFullStandardOutputIsAnError) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(1, WEXITSTATUS(status));
-  EXPECT_EQ("userfile: cannot write standard output\n", dir.Read("err"));
+  EXPECT_EQ("userfile: write error: No space left on device\n", dir.Read("err"));
 }
 
 // The records that userfile check reports with a finding of this kind.

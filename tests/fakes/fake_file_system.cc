@@ -11,7 +11,9 @@ class FakeFile : public SystemFile {
  public:
   FakeFile(FakeFileSystem& file_system, std::string name,
            std::shared_ptr<FakeFileSystem::Entry> entry, Access access)
-      : file_system_(file_system), name_(std::move(name)), entry_(std::move(entry)),
+      : file_system_(file_system),
+        name_(std::move(name)),
+        entry_(std::move(entry)),
         access_(access) {}
 
   std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
@@ -89,7 +91,7 @@ class FakeFile : public SystemFile {
   }
 
   [[noreturn]] void Fail(int system_code, Operation where) {
-    Raise(ErrorFromSystem(system_code, where), name_);
+    RaiseFromSystem(system_code, where, name_);
   }
 
   // A transfer the opening did not grant fails as the system fails it.
@@ -165,20 +167,20 @@ std::unique_ptr<SystemFile> FakeFileSystem::Open(const std::string& name, Access
                                                  Creation creation, Operation where) {
   FireArmed(name, where);
   if (DirectoryMissing(name)) {
-    Raise(ErrorFromSystem(ENOENT, where, PathDirectory::kMissing), name);
+    RaiseFromSystem(ENOENT, where, name, PathDirectory::kMissing);
   }
-  if (directories_.contains(name)) Raise(ErrorFromSystem(EISDIR, where), name);
+  if (directories_.contains(name)) RaiseFromSystem(EISDIR, where, name);
   auto found = files_.find(name);
   if (found != files_.end() && creation == Creation::kCreateNew) {
-    Raise(ErrorFromSystem(EEXIST, where), name);
+    RaiseFromSystem(EEXIST, where, name);
   }
   if (found == files_.end()) {
-    if (creation == Creation::kMustExist) Raise(ErrorFromSystem(ENOENT, where), name);
+    if (creation == Creation::kMustExist) RaiseFromSystem(ENOENT, where, name);
     found = files_.emplace(name, std::make_shared<Entry>()).first;
   }
   Entry& entry = *found->second;
   if (entry.read_only && access != Access::kRead) {
-    Raise(ErrorFromSystem(EACCES, where), name);
+    RaiseFromSystem(EACCES, where, name);
   }
   if (creation == Creation::kCreateEmpty && !entry.pipe) entry.bytes.clear();
   return std::make_unique<FakeFile>(*this, name, found->second, access);
@@ -188,13 +190,13 @@ void FakeFileSystem::Remove(const std::string& name) {
   FireArmed(name, Operation::kRemove);
   if (DirectoryMissing(name)) {
     const Operation where = Operation::kRemove;
-    Raise(ErrorFromSystem(ENOENT, where, PathDirectory::kMissing), name);
+    RaiseFromSystem(ENOENT, where, name, PathDirectory::kMissing);
   }
   if (directories_.contains(name)) {
-    Raise(ErrorFromSystem(EISDIR, Operation::kRemove), name);
+    RaiseFromSystem(EISDIR, Operation::kRemove, name);
   }
   if (files_.erase(name) == 0) {
-    Raise(ErrorFromSystem(ENOENT, Operation::kRemove), name);
+    RaiseFromSystem(ENOENT, Operation::kRemove, name);
   }
 }
 
@@ -212,7 +214,7 @@ void FakeFileSystem::FireArmed(const std::string& name, Operation operation) {
   if (armed == armed_.end()) return;
   int system_code = armed->system_code;
   armed_.erase(armed);
-  Raise(ErrorFromSystem(system_code, operation), name);
+  RaiseFromSystem(system_code, operation, name);
 }
 
 bool FakeFileSystem::DirectoryMissing(const std::string& name) const {

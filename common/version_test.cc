@@ -1,0 +1,24 @@
+#include "common/version.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace bbs {
+namespace {
+
+TEST(VersionTextTest, TheProgramsLineComesFirstThenTheProjectsCopyrightAndLicence) {
+  const std::string text = VersionText("tov 3.2");
+  const std::string head =
+      "tov 3.2\n"
+      "bbs-utilities 1.0.0\n"
+      "Copyright (c) 2026 The bbs-utilities developers\n"
+      "License MIT: see /";
+  EXPECT_EQ(head, text.substr(0, head.size()));
+  EXPECT_TRUE(text.ends_with("/share/doc/bbs-utilities/copyright\n")) << text;
+  EXPECT_EQ(4, std::count(text.begin(), text.end(), '\n')) << text;
+}
+
+}  // namespace
+}  // namespace bbs

@@ -132,7 +132,9 @@ TEST(NumericFieldRule, ReadsNumbers) {
       {"\"3\",4", {0, 4}},
       {"1\n2,3", {12, 3}},
       {"-2.5E1\r\n", {-25}},
-      {"12\x1a" "34", {12}},
+      {"12\x1a"
+       "34",
+       {12}},
   };
   for (const NumberCase& c : cases) ExpectReadsAs(c.bytes, ReadNumericField, c.expected);
 }
@@ -224,7 +226,10 @@ TEST(ReadingRules, MixedReadsShareOneLineEndHandling) {
 }
 
 TEST(ReadingRules, ReadAtTheEndRaisesInputPastEndOfFile) {
-  for (const std::string text : {"", "\x1a" "after the mark", "LAST"}) {
+  for (const std::string text : {"",
+                                 "\x1a"
+                                 "after the mark",
+                                 "LAST"}) {
     TextSource in(text);
     if (!in.AtEnd()) ReadLine(in);
     EXPECT_TRUE(in.AtEnd());
@@ -291,8 +296,8 @@ TEST(ColumnCounter, CountsPrintableBytesSinceTheLastCarriageReturn) {
     int expected;
   };
   const Case cases[] = {
-      {0, "ABC", 3},       {5, "\r\nAB", 2},   {4, "\t\x01\n", 4},
-      {255, "A", 0},       {3, "\x80\xff", 5}, {9, "X\rY\rZZ", 2},
+      {0, "ABC", 3}, {5, "\r\nAB", 2},   {4, "\t\x01\n", 4},
+      {255, "A", 0}, {3, "\x80\xff", 5}, {9, "X\rY\rZZ", 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, AdvanceColumn(static_cast<std::uint8_t>(c.counter), c.bytes))
@@ -311,9 +316,9 @@ TEST(ColumnTabRule, MovesToTheColumnOrOntoTheNextLine) {
       {10, 3, 255, "      "},  // to column 10: 6 blanks
       {4, 3, 255, ""},         // the current column
       {2, 5, 255, "\r\n "},    // passed: line end, then blanks
-      {0, 0, 255, ""},         {0, 4, 255, "\r\n"}, {-3, 0, 255, ""},
-      {257, 0, 255, " "},      // modulo 255
-      {81, 2, 80, "\r\n"},     // the screen's modulus
+      {0, 0, 255, ""},        {0, 4, 255, "\r\n"},
+      {-3, 0, 255, ""},       {257, 0, 255, " "},  // modulo 255
+      {81, 2, 80, "\r\n"},                         // the screen's modulus
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, ColumnTabText(c.column, c.counter, c.modulus))

@@ -88,7 +88,8 @@ void CheckRun(const Setup& setup, ExitStatus status) {
   if (status == ExitStatus::kOk) {
     Require(!session, "morvane.dat was kept after a normal end");
   } else if (setup.user_file != "morvane.dat") {
-    Require(session == setup.session_file, "morvane.dat was changed by a run that did not end normally");
+    Require(session == setup.session_file,
+            "morvane.dat was changed by a run that did not end normally");
   }
   if (setup.user_file != "USERS") return;
   Require(ReadFile("morvane.prm") == setup.parameter_file, "morvane.prm changed");

@@ -68,10 +68,14 @@ using Outcome = std::variant<std::string, float, bool, ErrorNumber>;
 Outcome Apply(Rule rule, ByteSource& in) {
   try {
     switch (rule) {
-      case Rule::kField: return ReadField(in);
-      case Rule::kNumericField: return ReadNumericField(in);
-      case Rule::kLine: return ReadLine(in);
-      case Rule::kEndOfFileTest: return in.AtEnd();
+      case Rule::kField:
+        return ReadField(in);
+      case Rule::kNumericField:
+        return ReadNumericField(in);
+      case Rule::kLine:
+        return ReadLine(in);
+      case Rule::kEndOfFileTest:
+        return in.AtEnd();
     }
   } catch (const Failure& failure) {
     return failure.number();
@@ -89,10 +93,13 @@ void CheckStep(Rule rule, LineEnds line_ends, std::string_view text, std::size_t
   const std::string_view rest = text.substr(before);
   if (const auto* number = std::get_if<ErrorNumber>(&outcome)) {
     const bool past_end = *number == ErrorNumber::kInputPastEndOfFile;
-    const bool too_long = *number == ErrorNumber::kIllegalFunctionCall && rest.size() > kMaxTextLength;
-    Require(past_end || too_long || (rule == Rule::kNumericField && *number == ErrorNumber::kOverflow),
-            "a read raised an unexpected error number");
-    if (past_end) Require(rule == Rule::kLine ? rest.empty() : OnlyBlanks(rest), "62 with bytes left");
+    const bool too_long =
+        *number == ErrorNumber::kIllegalFunctionCall && rest.size() > kMaxTextLength;
+    Require(
+        past_end || too_long || (rule == Rule::kNumericField && *number == ErrorNumber::kOverflow),
+        "a read raised an unexpected error number");
+    if (past_end)
+      Require(rule == Rule::kLine ? rest.empty() : OnlyBlanks(rest), "62 with bytes left");
     return;
   }
   if (rule == Rule::kEndOfFileTest) {
@@ -127,8 +134,9 @@ void CheckStep(Rule rule, LineEnds line_ends, std::string_view text, std::size_t
   }
   Require(!Holds(result, ',') && !Holds(result, '\r') && !Holds(result, '\n'),
           "an unquoted field holds a comma or a line end");
-  Require(result.empty() || (result.front() != ' ' && result.front() != '\t' && result.back() != ' '),
-          "an unquoted field is not trimmed");
+  Require(
+      result.empty() || (result.front() != ' ' && result.front() != '\t' && result.back() != ' '),
+      "an unquoted field is not trimmed");
 }
 
 void CheckSchedule(const std::vector<Rule>& schedule, std::string_view text, std::size_t piece,
@@ -195,7 +203,8 @@ void CheckNumericValue(std::string_view text) {
   try {
     value = NumericValue(text);
   } catch (const Failure& failure) {
-    Require(failure.number() == ErrorNumber::kOverflow, "the numeric-value rule raised other than 6");
+    Require(failure.number() == ErrorNumber::kOverflow,
+            "the numeric-value rule raised other than 6");
     value = HUGE_VAL;
   }
   Require(!std::isnan(value), "the numeric-value rule gave NaN");
@@ -226,7 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const LineEnds line_ends = data[0] & 0x80 ? LineEnds::kCrLfOrLf : LineEnds::kCrLf;
   std::vector<Rule> schedule;
   for (std::size_t i = 1; i < 5; ++i) {
-    for (int shift = 0; shift < 8; shift += 2) schedule.push_back(static_cast<Rule>(data[i] >> shift & 3));
+    for (int shift = 0; shift < 8; shift += 2)
+      schedule.push_back(static_cast<Rule>(data[i] >> shift & 3));
   }
   const std::string text(reinterpret_cast<const char*>(data) + 5, size - 5);
   CheckSchedule(schedule, text, piece, line_ends);

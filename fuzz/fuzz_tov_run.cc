@@ -151,7 +151,8 @@ void CheckBulletin(const Setup& setup, const std::string& bulletin, const std::s
     Require(row.substr(0, 2) == ": " && row.substr(39, 2) == ": " && row[78] == ':',
             "a body row's colons are out of place");
     Require(!IsBlank(row.substr(2, 37)), "a blank left cell");
-    Require(r + 1 == rows || !IsBlank(row.substr(41, 37)), "a blank right cell before the last row");
+    Require(r + 1 == rows || !IsBlank(row.substr(41, 37)),
+            "a blank right cell before the last row");
   }
 }
 
@@ -212,10 +213,10 @@ void CheckRun(const Setup& setup, ExitStatus status) {
   if (setup.bulletin_file == "tmpuser" || setup.bulletin_file == "tmpuser2") return;
   const std::optional<std::string> bulletin = ReadFile(setup.bulletin_file);
   Require(bulletin.has_value(), "a complete run left no bulletin");
-  const bool title_fits = setup.title.size() <= 77 &&
-                          std::none_of(setup.title.begin(), setup.title.end(), [](char c) {
-                            return IsControlByte(static_cast<unsigned char>(c));
-                          });
+  const bool title_fits =
+      setup.title.size() <= 77 && std::none_of(setup.title.begin(), setup.title.end(), [](char c) {
+        return IsControlByte(static_cast<unsigned char>(c));
+      });
   const std::set<std::string> shared = {"tov.prm", "tmpuser", "tmpuser2", setup.user_file};
   if (title_fits && !shared.contains(setup.bulletin_file)) CheckBulletin(setup, *bulletin, *log);
 }

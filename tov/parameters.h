@@ -23,8 +23,8 @@ class Files;
 
 namespace bbs::tov {
 
-inline constexpr std::string_view kDefaultParameterLines[] = {
-    "USERS", "BULLET7", "BBS User's Directory", "5", "10"};
+inline constexpr std::string_view kDefaultParameterLines[] = {"USERS", "BULLET7",
+                                                              "BBS User's Directory", "5", "10"};
 
 struct Parameters {
   std::string user_file;

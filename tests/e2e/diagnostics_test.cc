@@ -92,9 +92,9 @@ TEST(DiagnosticsTest, AnInterpreterThatCannotStartIsNamedWithTheSystemsReason) {
   const RunResult result = RunProgram("tov", dir.path(), options);
 
   EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ("tov: error 5: Illegal function call (" + interpreter +
-                ": No such file or directory)\n",
-            result.err);
+  EXPECT_EQ(
+      "tov: error 5: Illegal function call (" + interpreter + ": No such file or directory)\n",
+      result.err);
 }
 
 TEST(DiagnosticsTest, MorvaneFailuresNameItsFilesAsTheyAreOnTheDisk) {

@@ -171,8 +171,8 @@ RunResult RunProgram(const std::string& program, const fs::path& directory,
     program_path = ProgramPathForNobody(program);
     // Drop privileges first and preload after, so the clock library is
     // loaded into the program only, as the unprivileged user.
-    argv_text = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                 "--", "/usr/bin/env"};
+    argv_text = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                 "/usr/bin/env"};
     for (auto entry = env_text.begin(); entry != env_text.end();) {
       if (entry->starts_with("LD_PRELOAD=")) {
         argv_text.push_back(*entry);
@@ -220,7 +220,8 @@ RunResult RunProgram(const std::string& program, const fs::path& directory,
   close(err_pipe[1]);
   if (spawned != 0) throw std::runtime_error("cannot start " + argv_text[0]);
   if (!options.input.empty()) {
-    [[maybe_unused]] ssize_t written = write(in_pipe[1], options.input.data(), options.input.size());
+    [[maybe_unused]] ssize_t written =
+        write(in_pipe[1], options.input.data(), options.input.size());
   }
   close(in_pipe[1]);
 

@@ -149,6 +149,7 @@ void Files::OpenRandom(std::string_view name, int number, int record_length) {
   std::string path(name);
   std::unique_ptr<SystemFile> system_file;
   Access granted = Access::kReadWrite;
+  std::string refusal;  // the system's reason for the first access refused
   for (Access access : {Access::kReadWrite, Access::kWrite, Access::kRead}) {
     try {
       system_file = file_system_.Open(path, access, Creation::kCreate, Operation::kOpenRandom);
@@ -156,10 +157,12 @@ void Files::OpenRandom(std::string_view name, int number, int record_length) {
       break;
     } catch (const Failure& failure) {
       if (access == Access::kRead || !IsRefusal(failure.number())) throw;
+      if (refusal.empty()) refusal = failure.reason();
     }
   }
   auto file = std::make_unique<OpenFile>(path, Mode::kRandom, std::move(system_file));
-  file->records = std::make_unique<RecordFile>(*file->system_file, granted, record_length, path);
+  file->records = std::make_unique<RecordFile>(*file->system_file, granted, record_length, path,
+                                               std::move(refusal));
   Install(number, std::move(file));
 }
 

@@ -13,10 +13,12 @@ constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
 }  // namespace
 
-RecordFile::RecordFile(SystemFile& file, Access granted, int record_length, std::string name)
+RecordFile::RecordFile(SystemFile& file, Access granted, int record_length, std::string name,
+                       std::string refusal)
     : file_(file),
       granted_(granted),
       name_(std::move(name)),
+      refusal_(std::move(refusal)),
       buffer_(static_cast<std::size_t>(record_length), '\0') {}
 
 void RecordFile::Read(std::int32_t record) {
@@ -115,6 +117,8 @@ void RecordFile::PrepareWrite() {
   DropReadAhead();
 }
 
-void RecordFile::Refuse() const { Raise(ErrorNumber::kPathFileAccessError, name_); }
+void RecordFile::Refuse() const {
+  throw Failure(ErrorNumber::kPathFileAccessError, name_, refusal_);
+}
 
 }  // namespace bbs

@@ -29,8 +29,10 @@ inline constexpr int kMaxRecordLength = 32767;
 
 class RecordFile {
  public:
-  // `granted` is the access the opening obtained; transfers it lacks raise 75.
-  RecordFile(SystemFile& file, Access granted, int record_length, std::string name);
+  // `granted` is the access the opening obtained; transfers it lacks raise 75,
+  // with `refusal`, the system's reason the fuller access was refused.
+  RecordFile(SystemFile& file, Access granted, int record_length, std::string name,
+             std::string refusal = {});
 
   // Record read: raises 63 below 1. Bytes missing from the file read as zero
   // bytes and set the end-of-file flag; a whole record clears it. A read in
@@ -85,6 +87,7 @@ class RecordFile {
   SystemFile& file_;
   Access granted_;
   std::string name_;
+  std::string refusal_;
   std::string buffer_;
   std::vector<Slice> fields_;
   bool at_end_ = false;

@@ -120,7 +120,8 @@ TEST(DiagnosticsTest, MorvaneFailuresNameItsFilesAsTheyAreOnTheDisk) {
 }
 
 // The opening of a read-only user file falls back to reading only: the
-// refusal comes with the first record written, not from the system.
+// refusal comes with the first record written, and carries the reason the
+// system gave for refusing the writing.
 TEST(DiagnosticsTest, MorvaneOnAReadOnlyUserFileNamesIt) {
   // Root ignores file modes: the program runs as the user nobody.
   if (!CanRunAsNobody()) GTEST_SKIP() << "needs setpriv to run as the user nobody";
@@ -134,7 +135,9 @@ TEST(DiagnosticsTest, MorvaneOnAReadOnlyUserFileNamesIt) {
   const RunResult result = RunProgram("morvane", dir.path(), options);
 
   EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ("morvane: untrapped error 75: Path/File access error on USERS; see morvane.log\n",
+  EXPECT_EQ(
+      "morvane: untrapped error 75: Path/File access error (USERS: Permission denied); "
+      "see morvane.log\n",
             result.err);
   EXPECT_EQ(Board(), dir.Read("USERS"));
 }

@@ -247,8 +247,8 @@ TEST(TovRunTrapTest, TrappedFailures) {
   const std::vector<Case> cases = {
       {"user file's opening refused",
        [](TestPlatform& t) { t.fs.FailNext("USERS", Operation::kOpenRandom, EACCES); },
-       ExitStatus::kTrapped, OtherErrorEntry(75), "tov: " + refused + "\n",
-       " Error Number 75 encountered "},
+       ExitStatus::kTrapped, OtherErrorEntry(75),
+       "tov: " + refused + " (USERS: Permission denied)\n", " Error Number 75 encountered "},
       {"disk full on the work file",
        [](TestPlatform& t) { t.fs.FailNext("tmpuser", Operation::kWrite, ENOSPC); },
        ExitStatus::kTrapped, OtherErrorEntry(61),

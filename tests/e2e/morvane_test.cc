@@ -240,8 +240,10 @@ TEST_F(MorvaneTest, FailedRewriteIsNotLoggedAsAChange) {
             Log());
   EXPECT_EQ(users, dir_.Read(kUserFile));
   EXPECT_TRUE(dir_.Exists("morvane.dat"));
-  EXPECT_EQ("morvane: untrapped error 75: Path/File access error on USERS; see morvane.log\n",
-            result.err);
+  EXPECT_EQ(
+      "morvane: untrapped error 75: Path/File access error (USERS: Permission denied); "
+      "see morvane.log\n",
+      result.err);
 }
 
 // The trap cannot write its entry: the fatal error report ends the run.

@@ -96,16 +96,22 @@ std::size_t RecordFile::ReadInOrder(std::uint64_t offset) {
   const std::size_t length = buffer_.size();
   if (!ahead_.valid || offset < ahead_.offset ||
       offset + length > ahead_.offset + ahead_.bytes.size()) {
-    ahead_.valid = false;
-    ahead_.bytes.resize(std::max<std::size_t>(1, kReadAheadBytes / length) * length);
-    ahead_.got = file_.ReadAt(offset, ahead_.bytes);
-    ahead_.offset = offset;
-    ahead_.valid = true;
+    ReadAheadFrom(offset);
   }
   const std::uint64_t held_end = ahead_.offset + ahead_.got;
   std::size_t got = offset >= held_end ? 0 : std::min<std::uint64_t>(length, held_end - offset);
   std::memcpy(buffer_.data(), ahead_.bytes.data() + (offset - ahead_.offset), got);
   return got;
+}
+
+// Apart from ReadInOrder, which serves most reads from what this brought.
+void RecordFile::ReadAheadFrom(std::uint64_t offset) {
+  const std::size_t length = buffer_.size();
+  ahead_.valid = false;
+  ahead_.bytes.resize(std::max<std::size_t>(1, kReadAheadBytes / length) * length);
+  ahead_.got = file_.ReadAt(offset, ahead_.bytes);
+  ahead_.offset = offset;
+  ahead_.valid = true;
 }
 
 // Refuses a write the opening did not grant, then ends the read-ahead's run:

@@ -7,21 +7,37 @@
 namespace bbs::morvane {
 namespace {
 
+// A name field's 31 bytes as four 8-byte words, the last overlapping the
+// third by a byte: the hash and the comparison read the field this way.
+constexpr std::size_t kWordsOfAName[] = {0, 8, 16, 23};
+
+std::uint64_t WordAt(const char* name, std::size_t at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, name + at, sizeof word);
+  return word;
+}
+
 // A name field's hash, made for the fixed 31 bytes (a general string hash
 // costs several times more per field, and every record's field is hashed):
-// the field as four 8-byte words, the last overlapping the third by a byte,
-// each folded in by a multiply. Its high half is folded back each time, so
-// the low bits, which choose the slot, depend on every byte.
-std::uint64_t HashOf(std::string_view name) {
+// each word folded in by a multiply. Its high half is folded back each time,
+// so the low bits, which choose the slot, depend on every byte.
+std::uint64_t HashOf(const char* name) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
   std::uint64_t hash = 0;
-  for (std::size_t at : {0, 8, 16, 23}) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, name.data() + at, sizeof word);
-    hash = (hash ^ word) * kMultiplier;
+  for (std::size_t at : kWordsOfAName) {
+    hash = (hash ^ WordAt(name, at)) * kMultiplier;
     hash ^= hash >> 32;
   }
   return hash;
+}
+
+// Whether two name fields are the same, word by word: cheaper than a call to
+// compare so few bytes.
+bool SameName(const char* a, const char* b) {
+  for (std::size_t at : kWordsOfAName) {
+    if (WordAt(a, at) != WordAt(b, at)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -60,11 +76,11 @@ void NameIndex::Build() {
 
 std::uint32_t& NameIndex::SlotOf(std::string_view name) {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t index = HashOf(name) & mask;; index = (index + 1) & mask) {
+  for (std::size_t index = HashOf(name.data()) & mask;; index = (index + 1) & mask) {
     std::uint32_t& slot = slots_[index];
     if (slot == 0) return slot;
     const Entry& entry = entries_[slot - 1];
-    if (std::memcmp(entry.name.data(), name.data(), kNameWidth) == 0) return slot;
+    if (SameName(entry.name.data(), name.data())) return slot;
   }
 }
 

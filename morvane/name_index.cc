@@ -19,8 +19,10 @@ std::uint64_t WordAt(const char* name, std::size_t at) {
 
 // A name field's hash, made for the fixed 31 bytes (a general string hash
 // costs several times more per field, and every record's field is hashed):
-// each word folded in by a multiply. Its high half is folded back each time,
-// so the low bits, which choose the slot, depend on every byte.
+// each word folded in by a multiply, whose high half is folded back. A last
+// multiply and fold spread the last word's high bytes too, so that the low
+// bits, which choose the slot, depend on every byte: names that differ only
+// in their last bytes do not crowd together.
 std::uint64_t HashOf(const char* name) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
   std::uint64_t hash = 0;
@@ -28,7 +30,8 @@ std::uint64_t HashOf(const char* name) {
     hash = (hash ^ WordAt(name, at)) * kMultiplier;
     hash ^= hash >> 32;
   }
-  return hash;
+  hash *= kMultiplier;
+  return hash ^ hash >> 32;
 }
 
 // Whether two name fields are the same, word by word: cheaper than a call to

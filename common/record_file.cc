@@ -104,7 +104,8 @@ std::size_t RecordFile::ReadInOrder(std::uint64_t offset) {
   return got;
 }
 
-// Apart from ReadInOrder, which serves most reads from what this brought.
+// The transfer that fills the read-ahead from `offset` on. Kept out of
+// ReadInOrder, so that the path of nearly every read in order stays short.
 void RecordFile::ReadAheadFrom(std::uint64_t offset) {
   const std::size_t length = buffer_.size();
   ahead_.valid = false;

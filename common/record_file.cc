@@ -33,8 +33,8 @@ void RecordFile::Read(std::int32_t record) {
     DropReadAhead();
     got = file_.ReadAt(offset, buffer_);
   }
-  std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(), '\0');
   at_end_ = got < buffer_.size();
+  if (at_end_) std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(), '\0');
 }
 
 void RecordFile::Write(std::int32_t record) {
@@ -98,16 +98,23 @@ std::size_t RecordFile::ReadInOrder(std::uint64_t offset) {
   const std::size_t length = buffer_.size();
   if (!ahead_.valid || offset < ahead_.offset ||
       offset + length > ahead_.offset + ahead_.bytes.size()) {
-    ahead_.valid = false;
-    ahead_.bytes.resize(std::max<std::size_t>(1, kReadAheadBytes / length) * length);
-    ahead_.got = file_.ReadAt(offset, ahead_.bytes);
-    ahead_.offset = offset;
-    ahead_.valid = true;
+    ReadAheadFrom(offset);
   }
   const std::uint64_t held_end = ahead_.offset + ahead_.got;
   std::size_t got = offset >= held_end ? 0 : std::min<std::uint64_t>(length, held_end - offset);
   std::memcpy(buffer_.data(), ahead_.bytes.data() + (offset - ahead_.offset), got);
   return got;
+}
+
+// The transfer that fills the read-ahead from `offset` on. Kept out of
+// ReadInOrder, so that the path of nearly every read in order stays short.
+void RecordFile::ReadAheadFrom(std::uint64_t offset) {
+  const std::size_t length = buffer_.size();
+  ahead_.valid = false;
+  ahead_.bytes.resize(std::max<std::size_t>(1, kReadAheadBytes / length) * length);
+  ahead_.got = file_.ReadAt(offset, ahead_.bytes);
+  ahead_.offset = offset;
+  ahead_.valid = true;
 }
 
 // Refuses a write the opening did not grant, then ends the read-ahead's run:

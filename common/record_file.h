@@ -82,6 +82,7 @@ class RecordFile {
   void PrepareWrite();
   const Slice& SliceOf(int index) const;
   std::size_t ReadInOrder(std::uint64_t offset);
+  void ReadAheadFrom(std::uint64_t offset);
   void Refuse() const;
 
   SystemFile& file_;

@@ -1,6 +1,8 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "common/error.h"
 
@@ -8,6 +10,15 @@ namespace bbs {
 namespace {
 
 [[noreturn]] void RaiseIllegal() { Raise(ErrorNumber::kIllegalFunctionCall); }
+
+// Eight bytes as one number, the first byte lowest.
+std::uint64_t LowByteFirst(const char* bytes) {
+  const auto byte = [bytes](int n) -> std::uint64_t {
+    return static_cast<unsigned char>(bytes[n]);
+  };
+  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24 | byte(4) << 32 | byte(5) << 40 |
+         byte(6) << 48 | byte(7) << 56;
+}
 
 }  // namespace
 
@@ -53,8 +64,19 @@ int CompareText(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+// Eight bytes at a time: the fields trimmed are mostly padding (a name field
+// of 31 bytes often ends in 20 blanks), and a byte at a time costs several
+// times more.
 std::string_view RightTrim(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blanks
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+  std::size_t end = text.size();
+  for (; end >= 8; end -= 8) {
+    // Zero bytes where the eight bytes are blanks, the last byte highest.
+    const std::uint64_t differs = LowByteFirst(text.data() + end - 8) ^ kEightBlanks;
+    if (differs != 0) return text.substr(0, end - std::countl_zero(differs) / 8);
+  }
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
 }
 
 std::string UpperCase(std::string_view text) {

@@ -66,6 +66,21 @@ TEST(RightTrimTest, RemovesOnlyTrailingBlanks) {
   EXPECT_EQ("", RightTrim("   "));
 }
 
+// Every place of the last byte kept within a field of 31 bytes, and texts
+// of whole eight-byte spans: each length of the padding is trimmed alike.
+TEST(RightTrimTest, TrimsPaddingOfEveryLength) {
+  for (std::size_t kept = 0; kept <= 31; ++kept) {
+    for (char last : {'A', '\0', '\xA0', '\t'}) {
+      std::string text = std::string(kept, 'x') + std::string(31 - kept, ' ');
+      if (kept > 0) text[kept - 1] = last;
+      EXPECT_EQ(text.substr(0, kept), RightTrim(text)) << kept;
+    }
+  }
+  EXPECT_EQ("", RightTrim(std::string(16, ' ')));
+  EXPECT_EQ("A" + std::string(7, ' ') + "B",
+            RightTrim("A" + std::string(7, ' ') + "B" + std::string(15, ' ')));
+}
+
 TEST(UpperCaseTest, ChangesOnlyAToZ) {
   EXPECT_EQ("SMITH, ANN {}@`", UpperCase("Smith, ann {}@`"));
   EXPECT_EQ("\x81\xA4", UpperCase("\x81\xA4"));

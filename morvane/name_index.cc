@@ -1,21 +1,46 @@
 #include "morvane/name_index.h"
 
-#include <functional>
+#include <cstring>
 
 #include "common/files.h"
-#include "common/user_record.h"
 
 namespace bbs::morvane {
 namespace {
 
-constexpr std::size_t kNameWidth = user_record::kName.width;
+// A name field's 31 bytes as four 8-byte words, the last overlapping the
+// third by a byte: the hash and the comparison read the field this way.
+constexpr std::size_t kWordsOfAName[] = {0, 8, 16, 23};
 
-// A name's hash: its low bits choose the first slot to look at, its high
-// bits are the fingerprint kept in the slot.
-std::size_t HashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+std::uint64_t WordAt(const char* name, std::size_t at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, name + at, sizeof word);
+  return word;
+}
 
-std::uint32_t FingerprintOf(std::size_t hash) {
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+// A name field's hash, made for the fixed 31 bytes (a general string hash
+// costs several times more per field, and every record's field is hashed):
+// each word folded in by a multiply, whose high half is folded back. A last
+// multiply and fold spread the last word's high bytes too, so that the low
+// bits, which choose the slot, depend on every byte: names that differ only
+// in their last bytes do not crowd together.
+std::uint64_t HashOf(const char* name) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+  std::uint64_t hash = 0;
+  for (std::size_t at : kWordsOfAName) {
+    hash = (hash ^ WordAt(name, at)) * kMultiplier;
+    hash ^= hash >> 32;
+  }
+  hash *= kMultiplier;
+  return hash ^ hash >> 32;
+}
+
+// Whether two name fields are the same, word by word: cheaper than a call to
+// compare so few bytes.
+bool SameName(const char* a, const char* b) {
+  for (std::size_t at : kWordsOfAName) {
+    if (WordAt(a, at) != WordAt(b, at)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -26,40 +51,40 @@ NameIndex::NameIndex(Files& files, int number, std::int32_t whole_records)
 std::int32_t NameIndex::FirstRecordWith(std::string_view name) {
   if (!built_) Build();
   if (name.size() != kNameWidth) return 0;
-  return SlotOf(name, HashOf(name)).record;
+  const std::uint32_t slot = SlotOf(name);
+  return slot == 0 ? 0 : entries_[slot - 1].record;
 }
 
 void NameIndex::Build() {
   const auto records = static_cast<std::size_t>(whole_records_);
-  names_.reserve(records * kNameWidth);
+  // Room for every record's name, so that the entries never move; only the
+  // part that the entries fill is ever touched.
+  entries_.reserve(records);
   std::size_t slot_count = 16;
   while (slot_count < 2 * records) slot_count *= 2;
-  slots_.assign(slot_count, Slot{});
+  slots_.assign(slot_count, 0);
   for (std::int32_t record = 1; record <= whole_records_; ++record) {
     files_.RecordRead(number_, record);
     const std::string_view name = files_.Record(number_).substr(0, kNameWidth);
-    names_.append(name);
     // A name already held keeps its lower record number.
-    const std::size_t hash = HashOf(name);
-    Slot& slot = SlotOf(name, hash);
-    if (slot.record == 0) slot = {record, FingerprintOf(hash)};
+    std::uint32_t& slot = SlotOf(name);
+    if (slot != 0) continue;
+    Entry& entry = entries_.emplace_back();
+    entry.record = record;
+    std::memcpy(entry.name.data(), name.data(), kNameWidth);
+    slot = static_cast<std::uint32_t>(entries_.size());
   }
   built_ = true;
 }
 
-NameIndex::Slot& NameIndex::SlotOf(std::string_view name, std::size_t hash) {
+std::uint32_t& NameIndex::SlotOf(std::string_view name) {
   const std::size_t mask = slots_.size() - 1;
-  const std::uint32_t fingerprint = FingerprintOf(hash);
-  for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
-    Slot& slot = slots_[index];
-    if (slot.record == 0) return slot;
-    if (slot.fingerprint == fingerprint && NameOf(slot.record) == name) return slot;
+  for (std::size_t index = HashOf(name.data()) & mask;; index = (index + 1) & mask) {
+    std::uint32_t& slot = slots_[index];
+    if (slot == 0) return slot;
+    const Entry& entry = entries_[slot - 1];
+    if (SameName(entry.name.data(), name.data())) return slot;
   }
-}
-
-std::string_view NameIndex::NameOf(std::int32_t record) const {
-  return std::string_view(names_).substr(static_cast<std::size_t>(record - 1) * kNameWidth,
-                                         kNameWidth);
 }
 
 }  // namespace bbs::morvane

@@ -6,10 +6,12 @@
 // answer is a first guess that the caller checks on the record as it is then.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/user_record.h"
 
 namespace bbs {
 class Files;
@@ -29,26 +31,30 @@ class NameIndex {
   std::int32_t FirstRecordWith(std::string_view name);
 
  private:
-  // Open addressing with linear probing. A slot holds a record number (0 for
-  // an empty slot) and more bits of its name's hash, so that a probe looks at
-  // the name itself only when those agree.
-  struct Slot {
-    std::int32_t record = 0;
-    std::uint32_t fingerprint = 0;
+  static constexpr std::size_t kNameWidth = user_record::kName.width;
+
+  // One for each name the file holds, beside the first record holding it.
+  // A board's file holds many names more than once, so this is smaller than
+  // a copy of every name field, and the memory a run touches for the first
+  // time costs it more than the instructions that use it.
+  struct Entry {
+    std::int32_t record;
+    std::array<char, kNameWidth> name;
   };
 
   void Build();
-  // The slot holding the record of `name`, or the empty slot where it goes.
-  Slot& SlotOf(std::string_view name, std::size_t hash);
-  std::string_view NameOf(std::int32_t record) const;
+  // The slot holding the entry of `name` (31 bytes), or the empty slot where
+  // its entry goes.
+  std::uint32_t& SlotOf(std::string_view name);
 
   Files& files_;
   int number_;
   std::int32_t whole_records_;
   bool built_ = false;
-  // The name fields of records 1, 2, ... back to back.
-  std::string names_;
-  std::vector<Slot> slots_;
+  std::vector<Entry> entries_;
+  // Open addressing with linear probing: a slot holds its entry's position
+  // in entries_ plus 1, or 0 when it is empty.
+  std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace bbs::morvane

@@ -12,10 +12,12 @@ namespace bbs::morvane {
 namespace {
 
 // Appends the user file's bytes as the log may hold them: an end-of-file mark
-// becomes a blank.
+// becomes a blank. The marks are looked for first (one quick search), as
+// the bytes seldom hold one and every change entry passes two texts here.
 void AppendWithoutEndOfFileMark(std::string& line, std::string_view text) {
   const std::size_t start = line.size();
   line.append(text);
+  if (text.find(kEndOfFileMark) == std::string_view::npos) return;
   std::replace(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), kEndOfFileMark, ' ');
 }
 

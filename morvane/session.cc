@@ -7,10 +7,11 @@ namespace bbs::morvane {
 namespace {
 
 // Blanks appended up to `width` (a text of that length or more keeps its
-// length), then a-z upper-cased.
+// length), then a-z upper-cased. The case fold leaves blanks as they are, so
+// it is done first, on the text as read, which is often half as long.
 void PadAndUpperCase(std::string& text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
   MakeUpperCase(text);
+  if (text.size() < width) text.resize(width, ' ');
 }
 
 }  // namespace

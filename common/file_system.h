@@ -19,10 +19,10 @@ namespace bbs {
 
 enum class Access { kRead, kWrite, kReadWrite };
 enum class Creation {
-  kMustExist,     // fail when missing
-  kCreate,        // create when missing, keep content
-  kCreateEmpty,   // create when missing, discard content
-  kCreateNew,     // create; fail when the name exists (a symbolic link included)
+  kMustExist,    // fail when missing
+  kCreate,       // create when missing, keep content
+  kCreateEmpty,  // create when missing, discard content
+  kCreateNew,    // create; fail when the name exists (a symbolic link included)
 };
 
 // The operation of the file system that failed: the same system error code
@@ -45,6 +45,13 @@ struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool operator==(const FileIdentity&) const = default;
+};
+
+// The bytes of a whole file, held for reading (SystemFile::ReadWhole).
+class FileBytes {
+ public:
+  virtual ~FileBytes() = default;
+  virtual std::string_view bytes() const = 0;
 };
 
 // An open file of the system. Offsets count bytes from the start of the file.
@@ -70,6 +77,15 @@ class SystemFile {
   virtual void Resize(std::uint64_t length) = 0;
   // Makes everything written so far durable on the disk.
   virtual void Sync() = 0;
+  // The file's Size() bytes from offset 0, read into memory by ReadAt; a
+  // pipe gives none.
+  std::string ReadCopy();
+  // The same bytes, held for reading: by default a copy. A file of the disk
+  // may instead be mapped, which copies nothing and takes no fresh memory (a
+  // first touch of a fresh page costs a few microseconds); a mapped file must
+  // not be cut shorter while its bytes are held, so this is for the
+  // programs' own work files.
+  virtual std::unique_ptr<FileBytes> ReadWhole();
 };
 
 // Replaces the whole content of `file` with `text`, or raises and leaves the

@@ -1,6 +1,7 @@
 // The real file system of the process (RealFileSystem in file_system.h):
 // POSIX calls, paths as given.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,22 @@ int OpenFlags(Access access, Creation creation) {
   }
   return flags;
 }
+
+// A file's bytes mapped for reading; unmapped when dropped.
+class MappedBytes : public FileBytes {
+ public:
+  MappedBytes(const void* start, std::size_t size)
+      : start_(static_cast<const char*>(start)), size_(size) {}
+  ~MappedBytes() override { ::munmap(const_cast<char*>(start_), size_); }
+  MappedBytes(const MappedBytes&) = delete;
+  MappedBytes& operator=(const MappedBytes&) = delete;
+
+  std::string_view bytes() const override { return std::string_view(start_, size_); }
+
+ private:
+  const char* start_;
+  std::size_t size_;
+};
 
 class PosixFile : public SystemFile {
  public:
@@ -135,6 +152,16 @@ class PosixFile : public SystemFile {
 
   void Sync() override {
     if (::fsync(descriptor_) != 0) RaiseFromErrno(Operation::kWrite, name_);
+  }
+
+  // A regular file is mapped; anything the system will not map is read.
+  std::unique_ptr<FileBytes> ReadWhole() override {
+    const std::uint64_t size = regular_ ? Size() : 0;
+    if (size > 0) {
+      void* start = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor_, 0);
+      if (start != MAP_FAILED) return std::make_unique<MappedBytes>(start, size);
+    }
+    return SystemFile::ReadWhole();
   }
 
  private:

@@ -55,6 +55,9 @@ class Files {
 
   // Text output (output and append files).
   void WriteText(int number, std::string_view text);
+  // The same for a text composed in memory: a file opened whole that holds
+  // nothing yet takes the text itself, without a copy (TextWriter::WriteComposed).
+  void WriteComposed(int number, std::string text);
   void ColumnTab(int number, int column);
   void EndLine(int number);
   void WriteQuoted(int number, std::initializer_list<std::string_view> fields);
@@ -103,7 +106,6 @@ class Files {
 
   FileSystem& file_system_;
   std::unique_ptr<OpenFile> open_[256];
-  std::string line_;  // reused by WriteQuoted
   // Only with two or more open can a record write concern another number.
   int record_files_open_ = 0;
 };

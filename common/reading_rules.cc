@@ -185,6 +185,31 @@ void ReadFieldInto(ByteSource& in, std::string& text) {
   }
 }
 
+std::optional<std::pair<std::string_view, std::string_view>> ReadQuotedPairInPlace(TextSource& in) {
+  constexpr std::string_view kBetween = "\",\"";
+  constexpr std::string_view kAfter = "\"\r\n";
+  const std::string_view bytes = in.Available();
+  if (bytes.empty() || bytes.front() != kQuote) return std::nullopt;
+  const std::size_t first_end = bytes.find(kQuote, 1);
+  if (first_end == std::string_view::npos || bytes.substr(first_end, 3) != kBetween) {
+    return std::nullopt;
+  }
+  const std::size_t second_start = first_end + kBetween.size();
+  const std::size_t second_end = bytes.find(kQuote, second_start);
+  if (second_end == std::string_view::npos || bytes.substr(second_end, 3) != kAfter) {
+    return std::nullopt;
+  }
+  const std::string_view first = bytes.substr(1, first_end - 1);
+  const std::string_view second = bytes.substr(second_start, second_end - second_start);
+  if (first.size() > kMaxTextLength || second.size() > kMaxTextLength) return std::nullopt;
+  if (in.holds_nul() &&
+      (first.find('\0') != std::string_view::npos || second.find('\0') != std::string_view::npos)) {
+    return std::nullopt;
+  }
+  in.Advance(second_end + kAfter.size());
+  return std::pair(first, second);
+}
+
 // Line feeds are dropped; a carriage return after one is kept in the field.
 float ReadNumericField(ByteSource& in) {
   SkipBlanksBeforeField(in);
@@ -237,14 +262,21 @@ std::string QuotedLine(std::span<const std::string_view> texts) {
 
 // The line's length is known at once, so its bytes are put in place directly.
 void AppendQuotedLine(std::string& line, std::span<const std::string_view> texts) {
-  // The line end, and for each text its bytes, two quotes and a comma, but
-  // none after the last.
+  const std::size_t start = line.size();
+  line.resize(start + QuotedLineLength(texts));
+  PutQuotedLine(texts, line.data() + start);
+}
+
+// The line end, and for each text its bytes, two quotes and a comma, but
+// none after the last.
+std::size_t QuotedLineLength(std::span<const std::string_view> texts) {
   std::size_t length = 2;
   for (std::string_view text : texts) length += text.size() + 3;
   if (!texts.empty()) length -= 1;
-  const std::size_t start = line.size();
-  line.resize(start + length);
-  char* out = line.data() + start;
+  return length;
+}
+
+void PutQuotedLine(std::span<const std::string_view> texts, char* out) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) *out++ = ',';
     *out++ = '"';

@@ -31,8 +31,8 @@ void RecordFile::Read(std::int32_t record) {
     DropReadAhead();
     got = file_.ReadAt(offset, buffer_);
   }
-  std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(), '\0');
   at_end_ = got < buffer_.size();
+  if (at_end_) std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(got), buffer_.end(), '\0');
 }
 
 void RecordFile::Write(std::int32_t record) {

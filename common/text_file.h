@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,7 +50,14 @@ class TextWriter {
       : file_(file), offset_(start), delivery_(delivery), in_order_(!file.IsRegular()) {}
 
   void Write(std::string_view bytes);
+  // Writes `text`, composed in memory by the caller. A writer that holds its
+  // text whole and has nothing yet takes `text` itself as that text: a large
+  // text is not copied, since a copy would take as much fresh memory again.
+  void WriteComposed(std::string text);
   void WriteBlanks(std::size_t count);
+  // Writes the quoted-writing rule's line of `texts` (QuotedLine); a line
+  // that fits in the buffer is put there directly, with no copy between.
+  void WriteQuoted(std::span<const std::string_view> texts);
   // Writes out the buffered bytes (into the held text, when it is held
   // whole). When the system refuses them they are dropped, so closing after
   // a failed write does not fail again.

@@ -1,19 +1,69 @@
 #include "tov/sort_and_load.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "common/command_run.h"
 #include "common/error.h"
-#include "common/files.h"
+#include "common/file_system.h"
 #include "common/numbers.h"
+#include "common/reading_rules.h"
+#include "common/text_file.h"
 #include "tov/file_plan.h"
 
 namespace bbs::tov {
 namespace {
 
-// A reservation for the list's texts: the sorted file's length, which holds
-// them and their quotes, up to what the largest user file gives.
-constexpr std::size_t kMostReservedBytes = 4 * 1024 * 1024;
+// An entry: its two fields, and whether they were seen in place.
+struct Entry {
+  std::string_view name;
+  std::string_view city;
+  bool in_place = false;
+};
+
+// In a source that holds the whole file, the usual line (as the scan writes
+// it) is seen in place; any other entry is read by the field-reading rule
+// into the copies.
+Entry NextEntry(TextSource& in, std::string& name_copy, std::string& city_copy) {
+  if (const auto pair = ReadQuotedPairInPlace(in)) return {pair->first, pair->second, true};
+  ReadFieldInto(in, name_copy);
+  ReadFieldInto(in, city_copy);
+  return {name_copy, city_copy, false};
+}
+
+// A buffer's bytes are gone at the next refill: every entry is copied.
+Entry NextEntry(TextReader& in, std::string& name_copy, std::string& city_copy) {
+  ReadFieldInto(in, name_copy);
+  ReadFieldInto(in, city_copy);
+  return {name_copy, city_copy, false};
+}
+
+template <typename Source>
+void LoadEntries(Source& in, ActiveUsers scan_found, UserList& list) {
+  if (scan_found == ActiveUsers::kNoneFound && in.AtEnd()) return;
+  std::string name_copy;  // reused for every entry that is copied
+  std::string city_copy;
+  do {
+    const Entry entry = NextEntry(in, name_copy, city_copy);
+    if (!IsListed(entry.name)) continue;
+    if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow);
+    if (entry.in_place) {
+      list.AddInPlace(entry.name, entry.city);
+    } else {
+      list.Add(entry.name, entry.city);
+    }
+  } while (!in.AtEnd());
+}
+
+// The file's lines, as room for the list: one entry to a line, as the work
+// file holds them. A plain count, which the compiler does many bytes at a time.
+std::size_t LineCount(std::string_view bytes) {
+  std::size_t count = 0;
+  for (const char byte : bytes) count += byte == '\n' ? 1 : 0;
+  return count;
+}
 
 }  // namespace
 
@@ -25,26 +75,21 @@ bool IsListed(std::string_view name) {
   return !name.empty() && static_cast<unsigned char>(name.front()) >= 'A';
 }
 
-UserList LoadSortedWorkFile(Files& files, ActiveUsers scan_found) {
-  UserList list;
-  files.OpenInput(kSortedWorkFileName, kSortedWorkFileNumber);
-  if (scan_found == ActiveUsers::kNoneFound && files.AtEnd(kSortedWorkFileNumber)) {
-    files.CloseAll();
+UserList LoadSortedWorkFile(FileSystem& file_system, ActiveUsers scan_found) {
+  const std::string name(kSortedWorkFileName);
+  std::unique_ptr<SystemFile> file =
+      file_system.Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
+  if (file->IsRegular()) {
+    UserList list(file->ReadWhole());
+    list.Reserve(kMaxListedEntries);
+    TextSource in(list.bytes(), LineEnds::kCrLf, name);
+    LoadEntries(in, scan_found, list);
     return list;
   }
-  list.Reserve(std::min<std::size_t>(
-      static_cast<std::size_t>(files.FileLength(kSortedWorkFileNumber)), kMostReservedBytes));
-  std::string name;  // reused for every entry
-  std::string city;
-  do {
-    files.ReadField(kSortedWorkFileNumber, name);
-    files.ReadField(kSortedWorkFileNumber, city);
-    if (IsListed(name)) {
-      if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow);
-      list.Add(name, city);
-    }
-  } while (!files.AtEnd(kSortedWorkFileNumber));
-  files.CloseAll();
+  // A pipe is read in order, a buffer at a time: it may never end.
+  UserList list;
+  TextReader in(*file, name, LineEnds::kCrLf);
+  LoadEntries(in, scan_found, list);
   return list;
 }
 

@@ -16,7 +16,9 @@ namespace {
 TEST(IsListedTest, KeepsNamesFromLetterAOn) {
   EXPECT_TRUE(IsListed("ADAMS, CAROL"));
   EXPECT_TRUE(IsListed("lower, ann"));
-  EXPECT_TRUE(IsListed("\x8E" "DE, X"));
+  EXPECT_TRUE(
+      IsListed("\x8E"
+               "DE, X"));
   EXPECT_FALSE(IsListed(", ONLY"));
   EXPECT_FALSE(IsListed(" LAST, FIRST"));
   EXPECT_FALSE(IsListed("2ND, FIRST"));
@@ -33,8 +35,7 @@ class LoadTest : public ::testing::Test {
  protected:
   UserList Load(const std::string& bytes) {
     file_system_.Put("tmpuser2", bytes);
-    Files files(file_system_);
-    return LoadSortedWorkFile(files, ActiveUsers::kFound);
+    return LoadSortedWorkFile(file_system_, ActiveUsers::kFound);
   }
 
   FakeFileSystem file_system_;
@@ -44,7 +45,8 @@ TEST_F(LoadTest, KeepsListedEntriesInFileOrder) {
   const UserList list = Load(
       "\", ONLY\",\"TOWN                    \"\r\n"
       "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
-      "\"BAKER, TOM\",\"" + std::string(24, '\0') + "\"\r\n");
+      "\"BAKER, TOM\",\"" +
+      std::string(24, '\0') + "\"\r\n");
   ASSERT_EQ(2u, list.size());
   EXPECT_EQ("ADAMS, CAROL", list.name(0));
   EXPECT_EQ("ALDERGROVE, KS          ", list.city(0));
@@ -63,21 +65,17 @@ TEST_F(LoadTest, EmptySortedFileIsInputPastEndWhenActiveUsersWereFound) {
 TEST_F(LoadTest, EmptySortedFileIsAnEmptyListWhenNoActiveUserWasFound) {
   for (const std::string bytes : {"", "\x1a", "\x1a\"X\",\"Y\"\r\n"}) {
     file_system_.Put("tmpuser2", bytes);
-    Files files(file_system_);
-    EXPECT_TRUE(LoadSortedWorkFile(files, ActiveUsers::kNoneFound).empty())
+    EXPECT_TRUE(LoadSortedWorkFile(file_system_, ActiveUsers::kNoneFound).empty())
         << bytes.size() << " bytes";
-    files.OpenInput("tmpuser2", kSortedWorkFileNumber);  // the number was closed
   }
   // Lines that are there are read as ever.
   file_system_.Put("tmpuser2", "\"ADAMS, CAROL\",\"ALDERGROVE, KS\"\r\n");
-  Files files(file_system_);
-  EXPECT_EQ(1u, LoadSortedWorkFile(files, ActiveUsers::kNoneFound).size());
+  EXPECT_EQ(1u, LoadSortedWorkFile(file_system_, ActiveUsers::kNoneFound).size());
 }
 
 TEST_F(LoadTest, MissingSortedFileIsNotFound) {
   for (ActiveUsers scan_found : {ActiveUsers::kFound, ActiveUsers::kNoneFound}) {
-    Files files(file_system_);
-    EXPECT_RAISES(ErrorNumber::kFileNotFound, LoadSortedWorkFile(files, scan_found));
+    EXPECT_RAISES(ErrorNumber::kFileNotFound, LoadSortedWorkFile(file_system_, scan_found));
   }
 }
 

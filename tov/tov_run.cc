@@ -115,8 +115,9 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   ShowCreating(console, parameters.bulletin_file);
   WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
 
-  const UserList list = LoadSortedWorkFile(
-      files, values.counts.active_users > 0 ? ActiveUsers::kFound : ActiveUsers::kNoneFound);
+  const ActiveUsers scan_found =
+      values.counts.active_users > 0 ? ActiveUsers::kFound : ActiveUsers::kNoneFound;
+  const UserList list = LoadSortedWorkFile(platform.file_system, scan_found);
   // Again at the opening: by now every one of those files exists, so one
   // that came into being during the run (through a link that led nowhere
   // before, or a path spelled otherwise) is told by what it is.

@@ -7,15 +7,9 @@ UserList::UserList(std::initializer_list<std::pair<std::string_view, std::string
 }
 
 void UserList::Add(std::string_view name, std::string_view city) {
-  texts_.append(name);
-  ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
-  texts_.append(city);
-  ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
-}
-
-std::string_view UserList::Text(std::size_t slot) const {
-  const std::uint32_t begin = slot == 0 ? 0 : ends_[slot - 1];
-  return std::string_view(texts_).substr(begin, ends_[slot] - begin);
+  const std::string& name_copy = copies_.emplace_back(name);
+  const std::string& city_copy = copies_.emplace_back(city);
+  entries_.push_back({name_copy, city_copy});
 }
 
 }  // namespace bbs::tov

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <deque>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "common/file_system.h"
 
 namespace bbs::tov {
 
@@ -16,30 +19,48 @@ namespace bbs::tov {
 inline constexpr std::size_t kMaxListedEntries = 32767;
 
 // The kept entries in sorted order; the listed count is size(). Entry k
-// (0-based) is a listed name and its city; all the texts are held back to
-// back in one block, so the lists cost no allocation per entry.
+// (0-based) is a listed name and its city. The texts are not copied where
+// they can be seen in place: the list keeps the bytes of the sorted work file
+// and views them, so that loading takes no memory per text (a first touch of
+// fresh memory is what a large copy would cost most).
 class UserList {
  public:
   UserList() = default;
-  // The entries given as pairs of a name and a city.
+  // The entries given as pairs of a name and a city, copied.
   UserList(std::initializer_list<std::pair<std::string_view, std::string_view>> entries);
+  // A list that keeps `bytes`, for entries added with AddInPlace.
+  explicit UserList(std::unique_ptr<FileBytes> bytes) : bytes_(std::move(bytes)) {}
+  UserList(UserList&&) = default;
+  UserList& operator=(UserList&&) = default;
 
-  // Room for texts of `bytes` bytes in all, so that loading does not copy.
-  void Reserve(std::size_t bytes) { texts_.reserve(bytes); }
+  // The bytes the list keeps (none for a list without them).
+  std::string_view bytes() const { return bytes_ ? bytes_->bytes() : std::string_view(); }
+
+  // Room for `entries` entries, so that loading does not grow the list.
+  void Reserve(std::size_t entries) { entries_.reserve(entries); }
+  // Adds an entry whose texts lie in bytes(): they are viewed where they are.
+  void AddInPlace(std::string_view name, std::string_view city) {
+    entries_.push_back({name, city});
+  }
+  // Adds an entry with copies of its texts.
   void Add(std::string_view name, std::string_view city);
 
-  std::size_t size() const { return ends_.size() / 2; }
-  bool empty() const { return ends_.empty(); }
-  std::string_view name(std::size_t index) const { return Text(2 * index); }
-  std::string_view city(std::size_t index) const { return Text(2 * index + 1); }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  std::string_view name(std::size_t index) const { return entries_[index].name; }
+  std::string_view city(std::size_t index) const { return entries_[index].city; }
 
  private:
-  std::string_view Text(std::size_t slot) const;
+  struct Entry {
+    std::string_view name;
+    std::string_view city;
+  };
 
-  std::string texts_;
-  // Where each name and each city ends in texts_, in entry order. At most
-  // 32,767 entries of two texts of at most 32,767 bytes fit in 32 bits.
-  std::vector<std::uint32_t> ends_;
+  std::unique_ptr<FileBytes> bytes_;
+  // The copied texts. A deque keeps its elements where they are as it grows
+  // (and when it is moved), so the views of them stay valid.
+  std::deque<std::string> copies_;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace bbs::tov

@@ -25,8 +25,10 @@ ScanCounts ScanRecords(Files& files, ScanObserver& observer, const SecurityLevel
   ScanCounts counts;
   std::string listed_name;  // reused for every record: no allocation per record
   std::string city;
+  // The record number counts in a single, as the record count does, and as a
+  // whole number below 2^24 it converts to the record's number exactly.
   for (float record_number = 1;; record_number += 1) {
-    files.RecordRead(kUserFileNumber, RoundToLong(record_number));
+    files.RecordRead(kUserFileNumber, static_cast<std::int32_t>(record_number));
     const std::string_view record = files.Record(kUserFileNumber);
     const std::string_view name_field = record.substr(kName.offset, kName.width);
     const float security = TwoByteInteger(record.substr(kSecurity.offset, kSecurity.width));

@@ -57,14 +57,6 @@ void LoadEntries(Source& in, ActiveUsers scan_found, UserList& list) {
   } while (!in.AtEnd());
 }
 
-// The file's lines, as room for the list: one entry to a line, as the work
-// file holds them. A plain count, which the compiler does many bytes at a time.
-std::size_t LineCount(std::string_view bytes) {
-  std::size_t count = 0;
-  for (const char byte : bytes) count += byte == '\n' ? 1 : 0;
-  return count;
-}
-
 }  // namespace
 
 void CheckListCapacity(float record_count) { RoundToInteger(record_count); }
@@ -79,14 +71,17 @@ UserList LoadSortedWorkFile(FileSystem& file_system, ActiveUsers scan_found) {
   const std::string name(kSortedWorkFileName);
   std::unique_ptr<SystemFile> file =
       file_system.Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
-  if (file->IsRegular()) {
+  if (file->IsRegular() && file->Size() <= UserList::kMostKeptBytes) {
     UserList list(file->ReadWhole());
+    // Room for the most entries a list takes, so that it never grows; only
+    // the part used is ever touched.
     list.Reserve(kMaxListedEntries);
     TextSource in(list.bytes(), LineEnds::kCrLf, name);
     LoadEntries(in, scan_found, list);
     return list;
   }
-  // A pipe is read in order, a buffer at a time: it may never end.
+  // A pipe is read in order, a buffer at a time (it may never end), and so
+  // is a file too long for the list to keep.
   UserList list;
   TextReader in(*file, name, LineEnds::kCrLf);
   LoadEntries(in, scan_found, list);

@@ -7,9 +7,11 @@ UserList::UserList(std::initializer_list<std::pair<std::string_view, std::string
 }
 
 void UserList::Add(std::string_view name, std::string_view city) {
-  const std::string& name_copy = copies_.emplace_back(name);
-  const std::string& city_copy = copies_.emplace_back(city);
-  entries_.push_back({name_copy, city_copy});
+  const auto name_at = static_cast<std::uint32_t>(copies_.size());
+  copies_.append(name);
+  const auto city_at = static_cast<std::uint32_t>(copies_.size());
+  copies_.append(city);
+  entries_.push_back({name_at, city_at, Length(name), Length(city), true});
 }
 
 }  // namespace bbs::tov

@@ -36,10 +36,11 @@ class UserList {
   // The entries given as pairs of a name and a city, copied.
   UserList(std::initializer_list<std::pair<std::string_view, std::string_view>> entries);
   // A list that keeps `bytes` (at most kMostKeptBytes), for AddInPlace.
-  explicit UserList(std::unique_ptr<FileBytes> bytes) : kept_(std::move(bytes)) {}
+  explicit UserList(std::unique_ptr<FileBytes> bytes)
+      : kept_(std::move(bytes)), kept_bytes_(kept_->bytes()) {}
 
   // The bytes the list keeps (none for a list without them).
-  std::string_view bytes() const { return kept_ ? kept_->bytes() : std::string_view(); }
+  std::string_view bytes() const { return kept_bytes_; }
 
   // Room for `entries` entries, so that loading does not grow the list.
   void Reserve(std::size_t entries) { entries_.reserve(entries); }
@@ -83,6 +84,7 @@ class UserList {
   }
 
   std::unique_ptr<FileBytes> kept_;
+  std::string_view kept_bytes_;  // kept_->bytes(), asked for once
   std::string copies_;  // at most 32,767 entries of two texts of 32,767 bytes: within 32 bits
   std::vector<Entry> entries_;
 };

@@ -32,9 +32,9 @@ class OpenFile {
   std::string name;
   Mode mode;
   std::unique_ptr<SystemFile> system_file;
-  std::unique_ptr<TextReader> reader;   // input
-  std::unique_ptr<TextWriter> writer;   // output and append
-  std::unique_ptr<RecordFile> records;  // random access
+  std::unique_ptr<TextReader> reader;    // input
+  std::unique_ptr<TextWriter> writer;    // output and append
+  std::unique_ptr<RecordFile> records;   // random access
 
   bool created = false;  // by an OpenOutputWhole
 };
@@ -47,7 +47,8 @@ constexpr int kLastNumber = 255;
 bool IsFileNumber(int number) { return number >= kFirstNumber && number <= kLastNumber; }
 
 bool SameFile(const std::string& a, std::string_view b) {
-  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+  return std::filesystem::path(a).lexically_normal() ==
+         std::filesystem::path(b).lexically_normal();
 }
 
 // Appending rule: the first end-of-file mark of the last 128 bytes, or the
@@ -220,7 +221,10 @@ void Files::ColumnTab(int number, int column) {
 void Files::EndLine(int number) { WriterOf(number).Write(kLineEnd); }
 
 void Files::WriteQuoted(int number, std::initializer_list<std::string_view> fields) {
-  WriterOf(number).WriteQuoted(std::span(fields.begin(), fields.size()));
+  TextWriter& writer = WriterOf(number);
+  line_.clear();
+  AppendQuotedLine(line_, std::span(fields.begin(), fields.size()));
+  writer.Write(line_);
 }
 
 std::string Files::ReadField(int number) { return bbs::ReadField(ReaderOf(number)); }

@@ -106,6 +106,7 @@ class Files {
 
   FileSystem& file_system_;
   std::unique_ptr<OpenFile> open_[256];
+  std::string line_;  // reused by WriteQuoted
   // Only with two or more open can a record write concern another number.
   int record_files_open_ = 0;
 };

@@ -262,21 +262,14 @@ std::string QuotedLine(std::span<const std::string_view> texts) {
 
 // The line's length is known at once, so its bytes are put in place directly.
 void AppendQuotedLine(std::string& line, std::span<const std::string_view> texts) {
-  const std::size_t start = line.size();
-  line.resize(start + QuotedLineLength(texts));
-  PutQuotedLine(texts, line.data() + start);
-}
-
-// The line end, and for each text its bytes, two quotes and a comma, but
-// none after the last.
-std::size_t QuotedLineLength(std::span<const std::string_view> texts) {
+  // The line end, and for each text its bytes, two quotes and a comma, but
+  // none after the last.
   std::size_t length = 2;
   for (std::string_view text : texts) length += text.size() + 3;
   if (!texts.empty()) length -= 1;
-  return length;
-}
-
-void PutQuotedLine(std::span<const std::string_view> texts, char* out) {
+  const std::size_t start = line.size();
+  line.resize(start + length);
+  char* out = line.data() + start;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) *out++ = ',';
     *out++ = '"';

@@ -148,10 +148,6 @@ std::string QuotedLine(std::span<const std::string_view> texts);
 std::string QuotedLine(std::initializer_list<std::string_view> texts);
 // The same line appended to `line`, so that a caller can reuse one buffer.
 void AppendQuotedLine(std::string& line, std::span<const std::string_view> texts);
-// The same line's length, and the line put at `out` (that many bytes), so
-// that a writer can put it straight into its buffer.
-std::size_t QuotedLineLength(std::span<const std::string_view> texts);
-void PutQuotedLine(std::span<const std::string_view> texts, char* out);
 
 // Column counter: the counter after writing `bytes` (a carriage return resets
 // it, every byte from 32 up adds one, modulo 256).

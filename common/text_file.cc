@@ -33,20 +33,6 @@ void TextWriter::WriteComposed(std::string text) {
   held_ = std::move(text);
 }
 
-void TextWriter::WriteQuoted(std::span<const std::string_view> texts) {
-  const std::size_t length = QuotedLineLength(texts);
-  if (length >= buffer_.size() - used_) {
-    // It reaches the end of the buffer: written as any text is, so that the
-    // buffer still goes out whole.
-    std::string line;
-    AppendQuotedLine(line, texts);
-    Write(line);
-    return;
-  }
-  PutQuotedLine(texts, buffer_.data() + used_);
-  used_ += length;
-}
-
 // Blanks count one column each, without a look at them.
 void TextWriter::WriteBlanks(std::size_t count) {
   CountColumns();

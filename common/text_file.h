@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,9 +54,6 @@ class TextWriter {
   // text is not copied, since a copy would take as much fresh memory again.
   void WriteComposed(std::string text);
   void WriteBlanks(std::size_t count);
-  // Writes the quoted-writing rule's line of `texts` (QuotedLine); a line
-  // that fits in the buffer is put there directly, with no copy between.
-  void WriteQuoted(std::span<const std::string_view> texts);
   // Writes out the buffered bytes (into the held text, when it is held
   // whole). When the system refuses them they are dropped, so closing after
   // a failed write does not fail again.

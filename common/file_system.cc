@@ -101,6 +101,16 @@ void ReplaceContent(SystemFile& file, std::string_view text) {
   if (old_length > text.size()) file.Resize(text.size());
 }
 
+bool FileSystem::RemoveIfPresent(const std::string& name) {
+  try {
+    Remove(name);
+    return true;
+  } catch (const Failure& failure) {
+    if (failure.number() != ErrorNumber::kFileNotFound) throw;
+    return false;
+  }
+}
+
 bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::string& b) {
   const std::optional<FileIdentity> first = file_system.Identify(a);
   const std::optional<FileIdentity> second = file_system.Identify(b);

@@ -106,6 +106,10 @@ class FileSystem {
                                            Creation creation, Operation where) = 0;
   // Raises when the file cannot be removed (a missing one included: kFileNotFound).
   virtual void Remove(const std::string& name) = 0;
+  // The same, but a missing file (kFileNotFound) is no failure: false. The
+  // real file system tells so without raising, since the first exception a
+  // process raises costs it tens of microseconds.
+  virtual bool RemoveIfPresent(const std::string& name);
   // The identity of the file the name leads to (links followed); nothing when
   // there is no such file. Never raises.
   virtual std::optional<FileIdentity> Identify(const std::string& name) = 0;

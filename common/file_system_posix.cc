@@ -28,14 +28,18 @@ std::string ParentOf(const std::string& name) {
   return name.substr(0, slash);
 }
 
-// Raises the error number of the errno left by a failed call on `name`.
-[[noreturn]] void RaiseFromErrno(Operation where, const std::string& name) {
+// The error number of the errno left by a failed call on `name`.
+ErrorNumber ErrorFromErrno(Operation where, const std::string& name) {
   int code = errno;
   const bool directory_missing =
       (code == ENOENT || code == ENOTDIR) && !IsDirectory(ParentOf(name));
   const PathDirectory directory =
       directory_missing ? PathDirectory::kMissing : PathDirectory::kExists;
-  Raise(ErrorFromSystem(code, where, directory), name);
+  return ErrorFromSystem(code, where, directory);
+}
+
+[[noreturn]] void RaiseFromErrno(Operation where, const std::string& name) {
+  Raise(ErrorFromErrno(where, name), name);
 }
 
 int OpenFlags(Access access, Creation creation) {
@@ -186,6 +190,13 @@ class PosixFileSystem : public FileSystem {
 
   void Remove(const std::string& name) override {
     if (::unlink(name.c_str()) != 0) RaiseFromErrno(Operation::kRemove, name);
+  }
+
+  bool RemoveIfPresent(const std::string& name) override {
+    if (::unlink(name.c_str()) == 0) return true;
+    const ErrorNumber number = ErrorFromErrno(Operation::kRemove, name);
+    if (number != ErrorNumber::kFileNotFound) Raise(number, name);
+    return false;
   }
 
   std::optional<FileIdentity> Identify(const std::string& name) override {

@@ -185,29 +185,40 @@ void ReadFieldInto(ByteSource& in, std::string& text) {
   }
 }
 
+namespace {
+
+// The end of a quoted text that starts at `at`: its closing quote, when
+// `follow` comes right after that quote and the text is no longer than a
+// text may be; null otherwise.
+const char* QuotedTextEnd(const char* at, const char* end, std::string_view follow) {
+  const auto* quote = static_cast<const char*>(std::memchr(at, kQuote, end - at));
+  if (quote == nullptr || static_cast<std::size_t>(quote - at) > kMaxTextLength) return nullptr;
+  if (static_cast<std::size_t>(end - quote) < follow.size() ||
+      std::memcmp(quote, follow.data(), follow.size()) != 0) {
+    return nullptr;
+  }
+  return quote;
+}
+
+}  // namespace
+
 std::optional<std::pair<std::string_view, std::string_view>> ReadQuotedPairInPlace(TextSource& in) {
-  constexpr std::string_view kBetween = "\",\"";
-  constexpr std::string_view kAfter = "\"\r\n";
   const std::string_view bytes = in.Available();
+  const char* const end = bytes.data() + bytes.size();
   if (bytes.empty() || bytes.front() != kQuote) return std::nullopt;
-  const std::size_t first_end = bytes.find(kQuote, 1);
-  if (first_end == std::string_view::npos || bytes.substr(first_end, 3) != kBetween) {
+  const char* const first = bytes.data() + 1;
+  const char* const first_end = QuotedTextEnd(first, end, "\",\"");
+  if (first_end == nullptr) return std::nullopt;
+  const char* const second = first_end + 3;
+  const char* const second_end = QuotedTextEnd(second, end, "\"\r\n");
+  if (second_end == nullptr) return std::nullopt;
+  if (in.holds_nul() && (std::memchr(first, '\0', first_end - first) != nullptr ||
+                         std::memchr(second, '\0', second_end - second) != nullptr)) {
     return std::nullopt;
   }
-  const std::size_t second_start = first_end + kBetween.size();
-  const std::size_t second_end = bytes.find(kQuote, second_start);
-  if (second_end == std::string_view::npos || bytes.substr(second_end, 3) != kAfter) {
-    return std::nullopt;
-  }
-  const std::string_view first = bytes.substr(1, first_end - 1);
-  const std::string_view second = bytes.substr(second_start, second_end - second_start);
-  if (first.size() > kMaxTextLength || second.size() > kMaxTextLength) return std::nullopt;
-  if (in.holds_nul() &&
-      (first.find('\0') != std::string_view::npos || second.find('\0') != std::string_view::npos)) {
-    return std::nullopt;
-  }
-  in.Advance(second_end + kAfter.size());
-  return std::pair(first, second);
+  in.Advance(static_cast<std::size_t>(second_end + 3 - bytes.data()));
+  return std::pair(std::string_view(first, static_cast<std::size_t>(first_end - first)),
+                   std::string_view(second, static_cast<std::size_t>(second_end - second)));
 }
 
 // Line feeds are dropped; a carriage return after one is kept in the field.

@@ -45,11 +45,7 @@ LogFacts FactsOf(const RunValues& values) {
 
 // A work file that is already gone is passed over.
 void RemoveWorkFile(FileSystem& file_system, std::string_view name) {
-  try {
-    file_system.Remove(std::string(name));
-  } catch (const Failure& failure) {
-    if (failure.number() != ErrorNumber::kFileNotFound) throw;
-  }
+  file_system.RemoveIfPresent(std::string(name));
 }
 
 // The steps of one run after the trap is in place, in order. Returns early

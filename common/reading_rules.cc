@@ -202,23 +202,24 @@ const char* QuotedTextEnd(const char* at, const char* end, std::string_view foll
 
 }  // namespace
 
-std::optional<std::pair<std::string_view, std::string_view>> ReadQuotedPairInPlace(TextSource& in) {
+bool ReadQuotedPairInPlace(TextSource& in, std::string_view& first, std::string_view& second) {
   const std::string_view bytes = in.Available();
   const char* const end = bytes.data() + bytes.size();
-  if (bytes.empty() || bytes.front() != kQuote) return std::nullopt;
-  const char* const first = bytes.data() + 1;
-  const char* const first_end = QuotedTextEnd(first, end, "\",\"");
-  if (first_end == nullptr) return std::nullopt;
-  const char* const second = first_end + 3;
-  const char* const second_end = QuotedTextEnd(second, end, "\"\r\n");
-  if (second_end == nullptr) return std::nullopt;
-  if (in.holds_nul() && (std::memchr(first, '\0', first_end - first) != nullptr ||
-                         std::memchr(second, '\0', second_end - second) != nullptr)) {
-    return std::nullopt;
+  if (bytes.empty() || bytes.front() != kQuote) return false;
+  const char* const first_start = bytes.data() + 1;
+  const char* const first_end = QuotedTextEnd(first_start, end, "\",\"");
+  if (first_end == nullptr) return false;
+  const char* const second_start = first_end + 3;
+  const char* const second_end = QuotedTextEnd(second_start, end, "\"\r\n");
+  if (second_end == nullptr) return false;
+  if (in.holds_nul() && (std::memchr(first_start, '\0', first_end - first_start) != nullptr ||
+                         std::memchr(second_start, '\0', second_end - second_start) != nullptr)) {
+    return false;
   }
   in.Advance(static_cast<std::size_t>(second_end + 3 - bytes.data()));
-  return std::pair(std::string_view(first, static_cast<std::size_t>(first_end - first)),
-                   std::string_view(second, static_cast<std::size_t>(second_end - second)));
+  first = std::string_view(first_start, static_cast<std::size_t>(first_end - first_start));
+  second = std::string_view(second_start, static_cast<std::size_t>(second_end - second_start));
+  return true;
 }
 
 // Line feeds are dropped; a carriage return after one is kept in the field.

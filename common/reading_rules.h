@@ -128,9 +128,10 @@ void ReadFieldInto(ByteSource& in, std::string& text);
 // Two fields read by the field-reading rule without a copy, for the line the
 // quoted-writing rule makes of two texts: when the next bytes of a text held
 // whole are "A","B" CR LF, with no quote or NUL byte in A and B, consumes that
-// line and returns views of A and B in the source's text, which is what two
-// ReadField calls would give. Otherwise consumes nothing and returns nothing.
-std::optional<std::pair<std::string_view, std::string_view>> ReadQuotedPairInPlace(TextSource& in);
+// line, sets `first` and `second` to views of A and B in the source's text,
+// which is what two ReadField calls would give, and returns true. Otherwise
+// consumes nothing and returns false.
+bool ReadQuotedPairInPlace(TextSource& in, std::string_view& first, std::string_view& second);
 
 // Numeric-field rule: one field converted by the numeric-value rule and
 // stored as a single. Raises 62 like ReadField, 6 beyond the single range.

@@ -16,28 +16,28 @@
 namespace bbs::tov {
 namespace {
 
-// An entry: its two fields, and whether they were seen in place.
-struct Entry {
-  std::string_view name;
-  std::string_view city;
-  bool in_place = false;
-};
-
+// One entry into `name` and `city`; true when they view the source's bytes.
 // In a source that holds the whole file, the usual line (as the scan writes
 // it) is seen in place; any other entry is read by the field-reading rule
 // into the copies.
-Entry NextEntry(TextSource& in, std::string& name_copy, std::string& city_copy) {
-  if (const auto pair = ReadQuotedPairInPlace(in)) return {pair->first, pair->second, true};
+bool ReadEntry(TextSource& in, std::string_view& name, std::string_view& city,
+               std::string& name_copy, std::string& city_copy) {
+  if (ReadQuotedPairInPlace(in, name, city)) return true;
   ReadFieldInto(in, name_copy);
   ReadFieldInto(in, city_copy);
-  return {name_copy, city_copy, false};
+  name = name_copy;
+  city = city_copy;
+  return false;
 }
 
 // A buffer's bytes are gone at the next refill: every entry is copied.
-Entry NextEntry(TextReader& in, std::string& name_copy, std::string& city_copy) {
+bool ReadEntry(TextReader& in, std::string_view& name, std::string_view& city,
+               std::string& name_copy, std::string& city_copy) {
   ReadFieldInto(in, name_copy);
   ReadFieldInto(in, city_copy);
-  return {name_copy, city_copy, false};
+  name = name_copy;
+  city = city_copy;
+  return false;
 }
 
 template <typename Source>
@@ -46,13 +46,15 @@ void LoadEntries(Source& in, ActiveUsers scan_found, UserList& list) {
   std::string name_copy;  // reused for every entry that is copied
   std::string city_copy;
   do {
-    const Entry entry = NextEntry(in, name_copy, city_copy);
-    if (!IsListed(entry.name)) continue;
+    std::string_view name;
+    std::string_view city;
+    const bool in_place = ReadEntry(in, name, city, name_copy, city_copy);
+    if (!IsListed(name)) continue;
     if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow);
-    if (entry.in_place) {
-      list.AddInPlace(entry.name, entry.city);
+    if (in_place) {
+      list.AddInPlace(name, city);
     } else {
-      list.Add(entry.name, entry.city);
+      list.Add(name, city);
     }
   } while (!in.AtEnd());
 }

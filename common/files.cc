@@ -284,6 +284,8 @@ void Files::DropReadAheadElsewhere(int number) {
 
 std::string_view Files::Record(int number) { return RecordsOf(number).buffer(); }
 
+RecordFile& Files::Records(int number) { return RecordsOf(number); }
+
 std::string_view Files::FieldView(int number, int index) {
   return RecordsOf(number).FieldView(index);
 }

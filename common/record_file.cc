@@ -19,18 +19,9 @@ RecordFile::RecordFile(SystemFile& file, Access granted, int record_length, std:
       name_(std::move(name)),
       buffer_(static_cast<std::size_t>(record_length), '\0') {}
 
-void RecordFile::Read(std::int32_t record) {
+void RecordFile::ReadAny(std::int32_t record) {
   std::uint64_t offset = OffsetOf(record);
   if (granted_ == Access::kWrite) Refuse();
-  const std::size_t length = buffer_.size();
-  // The usual read: the next record, held whole by the read-ahead.
-  if (record == last_read_ + 1 && ahead_.valid && offset >= ahead_.offset &&
-      offset + length <= ahead_.offset + ahead_.got) {
-    std::memcpy(buffer_.data(), ahead_.bytes.data() + (offset - ahead_.offset), length);
-    last_read_ = record;
-    at_end_ = false;
-    return;
-  }
   const bool in_order = record == last_read_ + 1;
   last_read_ = record;
   std::size_t got = 0;

@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/reading_rules.h"
+#include "common/record_file.h"
 #include "common/text.h"
 #include "common/user_record.h"
 #include "tov/file_plan.h"
@@ -24,11 +25,12 @@ ScanCounts ScanRecords(Files& files, ScanObserver& observer, const SecurityLevel
                        float record_count) {
   ScanCounts counts;
   WorkLineRoom line_room;  // reused for every active user: no allocation per record
+  RecordFile& user_file = files.Records(kUserFileNumber);
   // The record number counts in a single, as the record count does, and as a
   // whole number below 2^24 it converts to the record's number exactly.
   for (float record_number = 1;; record_number += 1) {
-    files.RecordRead(kUserFileNumber, static_cast<std::int32_t>(record_number));
-    const std::string_view record = files.Record(kUserFileNumber);
+    user_file.Read(static_cast<std::int32_t>(record_number));
+    const std::string_view record = user_file.buffer();
     const std::string_view name_field = record.substr(kName.offset, kName.width);
     const float security = TwoByteInteger(record.substr(kSecurity.offset, kSecurity.width));
     switch (Classify(security, name_field, levels)) {
@@ -51,7 +53,7 @@ ScanCounts ScanRecords(Files& files, ScanObserver& observer, const SecurityLevel
       case RecordClass::kNone:
         break;
     }
-    if (record_number >= record_count || files.AtEnd(kUserFileNumber)) break;
+    if (record_number >= record_count || user_file.at_end()) break;
   }
   return counts;
 }

@@ -19,10 +19,10 @@ namespace bbs {
 
 enum class Access { kRead, kWrite, kReadWrite };
 enum class Creation {
-  kMustExist,    // fail when missing
-  kCreate,       // create when missing, keep content
-  kCreateEmpty,  // create when missing, discard content
-  kCreateNew,    // create; fail when the name exists (a symbolic link included)
+  kMustExist,     // fail when missing
+  kCreate,        // create when missing, keep content
+  kCreateEmpty,   // create when missing, discard content
+  kCreateNew,     // create; fail when the name exists (a symbolic link included)
 };
 
 // The operation of the file system that failed: the same system error code

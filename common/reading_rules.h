@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace bbs {
 
@@ -101,7 +99,7 @@ class TextSource : public ByteSource {
   explicit TextSource(std::string_view bytes, LineEnds line_ends = LineEnds::kCrLf,
                       std::string name = {})
       : ByteSource(std::move(name), line_ends),
-        holds_nul_(std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
+        holds_nul_(!bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
     SetWindow(bytes.data(), bytes.data() + bytes.size());
   }
 

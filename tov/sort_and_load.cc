@@ -1,8 +1,6 @@
 #include "tov/sort_and_load.h"
 
-#include <algorithm>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "common/command_run.h"

@@ -59,14 +59,6 @@ std::string RedirectionTarget(Arguments arguments, std::string_view sign) {
   return target;
 }
 
-std::string ReadWholeFile(FileSystem& file_system, const std::string& name) {
-  std::unique_ptr<SystemFile> file =
-      file_system.Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
-  std::string bytes(file->Size(), '\0');
-  bytes.resize(file->ReadAt(0, bytes));
-  return bytes;
-}
-
 std::unique_ptr<SystemFile> CreateEmpty(FileSystem& file_system, const std::string& name) {
   return file_system.Open(name, Access::kWrite, Creation::kCreateEmpty, Operation::kOpenOutput);
 }
@@ -78,7 +70,23 @@ std::unique_ptr<SystemFile> CreateEmpty(FileSystem& file_system, const std::stri
 void RunSort(FileSystem& file_system, Arguments arguments) {
   std::string input = RedirectionTarget(arguments, "<");
   std::string output = RedirectionTarget(arguments, ">");
-  std::string text = input.empty() ? std::string() : ReadWholeFile(file_system, input);
+  // The input is read whole (mapped, where the file system can: that copies
+  // nothing and takes no fresh memory), but copied when the output is the
+  // same file, since creating the output empties it.
+  std::unique_ptr<FileBytes> whole;
+  std::string copy;
+  std::string_view text;
+  if (!input.empty()) {
+    std::unique_ptr<SystemFile> in =
+        file_system.Open(input, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
+    if (!output.empty() && NameTheSameFile(file_system, input, output)) {
+      copy = in->ReadCopy();
+      text = copy;
+    } else {
+      whole = in->ReadWhole();
+      text = whole->bytes();
+    }
+  }
   std::unique_ptr<SystemFile> file;
   std::uint64_t written = 0;
   SortLinesInPieces(text, [&](std::string_view piece) {

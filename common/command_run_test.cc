@@ -263,5 +263,51 @@ TEST_F(BuiltInInterpreterTest, UnknownOrEmptyCommandDoesNothing) {
   EXPECT_EQ(fs_.Contents("in"), "b\r\na\r\n");
 }
 
+// On the real file system the input is mapped, unless the output is the same
+// file, whose creation empties it: then it is copied first. The input spans
+// several pieces of output, so that a mapping emptied too early would show.
+TEST(BuiltInSortOnRealFilesTest, SortsIntoAnotherFileOrTheInputItself) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "sort_test.XXXXXX").string();
+  const std::filesystem::path dir = mkdtemp(pattern.data());
+  std::string input;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    input += "LINE " + std::to_string(119999 - i) + "\r\n";
+    expected += "LINE " + std::to_string(100000 + i) + "\r\n";
+  }
+  auto write = [&](const std::string& name) { std::ofstream(dir / name, std::ios::binary) << input; };
+  auto read = [&](const std::string& name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  struct Case {
+    const char* what;
+    const char* input;
+    const char* output;
+    void (*prepare)(const std::filesystem::path&);
+  };
+  const Case cases[] = {
+      {"another file", "in", "out", [](const std::filesystem::path&) {}},
+      {"the input itself", "in", "in", [](const std::filesystem::path&) {}},
+      {"a hard link to the input", "in", "link",
+       [](const std::filesystem::path& d) { std::filesystem::create_hard_link(d / "in", d / "link"); }},
+      {"a symbolic link to the input", "in", "symlink",
+       [](const std::filesystem::path& d) { std::filesystem::create_symlink(d / "in", d / "symlink"); }},
+  };
+  BuiltInInterpreter interpreter(RealFileSystem());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    write(c.input);
+    c.prepare(dir);
+    interpreter.Run("sort <" + (dir / c.input).string() + " >" + (dir / c.output).string());
+    EXPECT_TRUE(read(c.output) == expected);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace bbs

@@ -87,4 +87,6 @@ void Console::Finish() {
 
 bool Console::ShowsOnTerminal() const { return display_->IsTerminal(); }
 
+bool Console::DrawDue() const { return display_->DrawDue(); }
+
 }  // namespace bbs

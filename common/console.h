@@ -52,6 +52,8 @@ class Console {
 
   // True when the console reaches a real terminal.
   bool ShowsOnTerminal() const;
+  // Whether Refresh(kWhenDue) would draw now (Display::DrawDue).
+  bool DrawDue() const;
 
   const Screen& screen() const { return screen_; }
 

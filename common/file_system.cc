@@ -57,7 +57,26 @@ ErrorNumber OtherFailure(Operation where) {
   return ErrorNumber::kDeviceIoError;
 }
 
+class HeldBytes : public FileBytes {
+ public:
+  explicit HeldBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::string_view bytes() const override { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
 }  // namespace
+
+std::string SystemFile::ReadCopy() {
+  std::string bytes(Size(), '\0');
+  bytes.resize(ReadAt(0, bytes));
+  return bytes;
+}
+
+std::unique_ptr<FileBytes> SystemFile::ReadWhole() {
+  return std::make_unique<HeldBytes>(ReadCopy());
+}
 
 void ReplaceContent(SystemFile& file, std::string_view text) {
   if (!file.IsRegular()) {
@@ -81,6 +100,16 @@ void ReplaceContent(SystemFile& file, std::string_view text) {
   }
   file.WriteAt(0, text.substr(0, kept));
   if (old_length > text.size()) file.Resize(text.size());
+}
+
+bool FileSystem::RemoveIfPresent(const std::string& name) {
+  try {
+    Remove(name);
+    return true;
+  } catch (const Failure& failure) {
+    if (failure.number() != ErrorNumber::kFileNotFound) throw;
+    return false;
+  }
 }
 
 bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::string& b) {

@@ -47,6 +47,13 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// The bytes of a whole file, held for reading (SystemFile::ReadWhole).
+class FileBytes {
+ public:
+  virtual ~FileBytes() = default;
+  virtual std::string_view bytes() const = 0;
+};
+
 // An open file of the system. Offsets count bytes from the start of the file.
 // A file that is not regular (a pipe, a terminal, a device) may refuse to be
 // positioned (57); it is read and written in order, with Read and Write.
@@ -70,6 +77,15 @@ class SystemFile {
   virtual void Resize(std::uint64_t length) = 0;
   // Makes everything written so far durable on the disk.
   virtual void Sync() = 0;
+  // The file's Size() bytes from offset 0, read into memory by ReadAt; a
+  // pipe gives none.
+  std::string ReadCopy();
+  // The same bytes, held for reading: by default a copy. A file of the disk
+  // may instead be mapped, which copies nothing and takes no fresh memory (a
+  // first touch of a fresh page costs a few microseconds); a mapped file must
+  // not be cut shorter while its bytes are held, so this is for the
+  // programs' own work files.
+  virtual std::unique_ptr<FileBytes> ReadWhole();
 };
 
 // Replaces the whole content of `file` with `text`, or raises and leaves the
@@ -90,6 +106,10 @@ class FileSystem {
                                            Creation creation, Operation where) = 0;
   // Raises when the file cannot be removed (a missing one included: kFileNotFound).
   virtual void Remove(const std::string& name) = 0;
+  // The same, but a missing file (kFileNotFound) is no failure: false. The
+  // real file system tells so without raising, since the first exception a
+  // process raises costs it tens of microseconds.
+  virtual bool RemoveIfPresent(const std::string& name);
   // The identity of the file the name leads to (links followed); nothing when
   // there is no such file. Never raises.
   virtual std::optional<FileIdentity> Identify(const std::string& name) = 0;

@@ -1,6 +1,7 @@
 // The real file system of the process (RealFileSystem in file_system.h):
 // POSIX calls, paths as given.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,14 +28,18 @@ std::string ParentOf(const std::string& name) {
   return name.substr(0, slash);
 }
 
-// Raises the error number of the errno left by a failed call on `name`.
-[[noreturn]] void RaiseFromErrno(Operation where, const std::string& name) {
-  int code = errno;
+// Whether the directory of a missing `name` is missing too.
+PathDirectory DirectoryOf(int code, const std::string& name) {
   const bool directory_missing =
       (code == ENOENT || code == ENOTDIR) && !IsDirectory(ParentOf(name));
-  const PathDirectory directory =
-      directory_missing ? PathDirectory::kMissing : PathDirectory::kExists;
-  RaiseFromSystem(code, where, name, directory);
+  return directory_missing ? PathDirectory::kMissing : PathDirectory::kExists;
+}
+
+// Raises the error of the errno left by a failed call on `name`, with the
+// system's reason.
+[[noreturn]] void RaiseFromErrno(Operation where, const std::string& name) {
+  const int code = errno;
+  RaiseFromSystem(code, where, name, DirectoryOf(code, name));
 }
 
 int OpenFlags(Access access, Creation creation) {
@@ -65,6 +70,22 @@ int OpenFlags(Access access, Creation creation) {
   }
   return flags;
 }
+
+// A file's bytes mapped for reading; unmapped when dropped.
+class MappedBytes : public FileBytes {
+ public:
+  MappedBytes(const void* start, std::size_t size)
+      : start_(static_cast<const char*>(start)), size_(size) {}
+  ~MappedBytes() override { ::munmap(const_cast<char*>(start_), size_); }
+  MappedBytes(const MappedBytes&) = delete;
+  MappedBytes& operator=(const MappedBytes&) = delete;
+
+  std::string_view bytes() const override { return std::string_view(start_, size_); }
+
+ private:
+  const char* start_;
+  std::size_t size_;
+};
 
 class PosixFile : public SystemFile {
  public:
@@ -137,6 +158,16 @@ class PosixFile : public SystemFile {
     if (::fsync(descriptor_) != 0) RaiseFromErrno(Operation::kWrite, name_);
   }
 
+  // A regular file is mapped; anything the system will not map is read.
+  std::unique_ptr<FileBytes> ReadWhole() override {
+    const std::uint64_t size = regular_ ? Size() : 0;
+    if (size > 0) {
+      void* start = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor_, 0);
+      if (start != MAP_FAILED) return std::make_unique<MappedBytes>(start, size);
+    }
+    return SystemFile::ReadWhole();
+  }
+
  private:
   int descriptor_;
   std::string name_;
@@ -159,6 +190,16 @@ class PosixFileSystem : public FileSystem {
 
   void Remove(const std::string& name) override {
     if (::unlink(name.c_str()) != 0) RaiseFromErrno(Operation::kRemove, name);
+  }
+
+  bool RemoveIfPresent(const std::string& name) override {
+    if (::unlink(name.c_str()) == 0) return true;
+    const int code = errno;
+    const PathDirectory directory = DirectoryOf(code, name);
+    if (ErrorFromSystem(code, Operation::kRemove, directory) == ErrorNumber::kFileNotFound) {
+      return false;
+    }
+    RaiseFromSystem(code, Operation::kRemove, name, directory);
   }
 
   std::optional<FileIdentity> Identify(const std::string& name) override {

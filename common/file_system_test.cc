@@ -1,14 +1,19 @@
 #include "common/file_system.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/error.h"
+#include "tests/fakes/expect_raises.h"
+#include "tests/fakes/fake_file_system.h"
 
 namespace bbs {
 namespace {
@@ -68,7 +73,7 @@ TEST(RaiseFromSystem, CarriesTheSystemsReasonBesideTheNumberAndTheFile) {
 }
 
 // The real file system gives each failure the reason of the call that failed.
-TEST(RealFileSystemTest, FailuresCarryTheReasonOfTheFailedCall) {
+TEST(RealFileSystemFailureTest, FailuresCarryTheReasonOfTheFailedCall) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("real_fs_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "SUB");
@@ -99,6 +104,61 @@ TEST(RealFileSystemTest, FailuresCarryTheReasonOfTheFailedCall) {
   const Failure removal = RaisedBy([&] { file_system.Remove((dir / "MISSING").string()); });
   EXPECT_EQ("No such file or directory", removal.reason());
   std::filesystem::remove_all(dir);
+}
+
+// A directory of the test's own on the real file system.
+class RealFileSystemTest : public testing::Test {
+ protected:
+  RealFileSystemTest() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "file_system_test.XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+  }
+  ~RealFileSystemTest() override { std::filesystem::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::unique_ptr<SystemFile> OpenToRead(const std::string& name) const {
+    return file_system_.Open(Path(name), Access::kRead, Creation::kMustExist,
+                             Operation::kOpenInput);
+  }
+
+  std::filesystem::path dir_;
+  FileSystem& file_system_ = RealFileSystem();
+};
+
+// A file of the disk is mapped; its bytes stay readable when the file is
+// closed, as long as they are held.
+TEST_F(RealFileSystemTest, ReadWholeGivesTheFileBytesAsACopyWould) {
+  const std::string bytes = std::string(70000, 'x') + "\r\nEND";
+  Write("WORK", bytes);
+  Write("EMPTY", "");
+  std::unique_ptr<FileBytes> whole = OpenToRead("WORK")->ReadWhole();
+  EXPECT_EQ(OpenToRead("WORK")->ReadCopy(), whole->bytes());
+  EXPECT_TRUE(whole->bytes() == bytes);
+  EXPECT_EQ("", OpenToRead("EMPTY")->ReadWhole()->bytes());
+}
+
+TEST_F(RealFileSystemTest, RemoveIfPresentTellsWhetherThereWasAFile) {
+  Write("WORK", "x");
+  EXPECT_TRUE(file_system_.RemoveIfPresent(Path("WORK")));
+  EXPECT_FALSE(std::filesystem::exists(Path("WORK")));
+  EXPECT_FALSE(file_system_.RemoveIfPresent(Path("WORK")));
+  EXPECT_RAISES(ErrorNumber::kPathNotFound, file_system_.RemoveIfPresent(Path("NODIR/WORK")));
+}
+
+// What a file system that only knows Remove gives.
+TEST(RemoveIfPresentTest, ByDefaultAMissingFileIsNoFailure) {
+  FakeFileSystem file_system;
+  file_system.Put("WORK", "x");
+  EXPECT_TRUE(file_system.RemoveIfPresent("WORK"));
+  EXPECT_FALSE(file_system.Exists("WORK"));
+  EXPECT_FALSE(file_system.RemoveIfPresent("WORK"));
+  file_system.Put("WORK", "x");
+  file_system.FailNext("WORK", Operation::kRemove, EACCES);
+  EXPECT_RAISES(ErrorNumber::kPathFileAccessError, file_system.RemoveIfPresent("WORK"));
 }
 
 }  // namespace

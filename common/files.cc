@@ -43,7 +43,6 @@ namespace {
 
 constexpr int kFirstNumber = 1;
 constexpr int kLastNumber = 255;
-constexpr int kFileColumnModulus = 255;
 
 bool IsFileNumber(int number) { return number >= kFirstNumber && number <= kLastNumber; }
 
@@ -211,6 +210,10 @@ void Files::CloseAll() {
 
 void Files::WriteText(int number, std::string_view text) { WriterOf(number).Write(text); }
 
+void Files::WriteComposed(int number, std::string text) {
+  WriterOf(number).WriteComposed(std::move(text));
+}
+
 void Files::ColumnTab(int number, int column) {
   TextWriter& writer = WriterOf(number);
   const ColumnTabMove move = PlanColumnTab(column, writer.column(), kFileColumnModulus);
@@ -283,6 +286,8 @@ void Files::DropReadAheadElsewhere(int number) {
 }
 
 std::string_view Files::Record(int number) { return RecordsOf(number).buffer(); }
+
+RecordFile& Files::Records(int number) { return RecordsOf(number); }
 
 std::string_view Files::FieldView(int number, int index) {
   return RecordsOf(number).FieldView(index);

@@ -55,6 +55,9 @@ class Files {
 
   // Text output (output and append files).
   void WriteText(int number, std::string_view text);
+  // The same for a text composed in memory: a file opened whole that holds
+  // nothing yet takes the text itself, without a copy (TextWriter::WriteComposed).
+  void WriteComposed(int number, std::string text);
   void ColumnTab(int number, int column);
   void EndLine(int number);
   void WriteQuoted(int number, std::initializer_list<std::string_view> fields);
@@ -78,6 +81,10 @@ class Files {
   void RecordWriteField(int number, std::int32_t record, int index);
   // The whole record buffer (record length bytes).
   std::string_view Record(int number);
+  // The record file open as `number` (raises as RecordRead does), valid while
+  // the number stays open: a caller that reads many records in a row reads
+  // them from it without looking the number up for each.
+  RecordFile& Records(int number);
   // The current bytes of mapped field `index` (0-based, in mapping order),
   // seen in the record buffer until it next changes.
   std::string_view FieldView(int number, int index);

@@ -283,6 +283,25 @@ TEST_F(FilesTest, WholeOutputThatFailsLeavesTheFileAsItWas) {
   }
 }
 
+// A composed text is what writing it gives: taken as the held text itself
+// when nothing is held yet, else added; the column counter goes on from it.
+TEST_F(FilesTest, ComposedTextIsWrittenLikeAnyText) {
+  const std::string composed = std::string(kTextBufferSize + 10, 'n') + "\r\nab";
+  for (const bool whole : {true, false}) {
+    for (const bool text_before : {false, true}) {
+      SCOPED_TRACE(std::string(whole ? "whole" : "as written") + (text_before ? ", after" : ""));
+      fs_.Put("OUT", "former content");
+      whole ? files_.OpenOutputWhole("OUT", 1) : files_.OpenOutput("OUT", 1);
+      if (text_before) files_.WriteText(1, "x");
+      files_.WriteComposed(1, composed);
+      files_.ColumnTab(1, 5);
+      files_.WriteText(1, "|");
+      files_.Close(1);
+      EXPECT_EQ((text_before ? "x" : "") + composed + "  |", fs_.Contents("OUT"));
+    }
+  }
+}
+
 TEST_F(FilesTest, AbandonedWholeOutputLeavesTheFileAsItWas) {
   fs_.Put("OLD", "former");
   files_.OpenOutputWhole("OLD", 1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -91,16 +92,25 @@ class ByteSource {
   LineEnds line_ends_;
 };
 
-// The bytes of a text as a byte source (the text must outlive it).
+// The bytes of a text as a byte source (the text must outlive it), all in one
+// window; `name` is the file the bytes come from, if any.
 class TextSource : public ByteSource {
  public:
-  explicit TextSource(std::string_view bytes, LineEnds line_ends = LineEnds::kCrLf)
-      : ByteSource({}, line_ends) {
+  explicit TextSource(std::string_view bytes, LineEnds line_ends = LineEnds::kCrLf,
+                      std::string name = {})
+      : ByteSource(std::move(name), line_ends),
+        holds_nul_(!bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
     SetWindow(bytes.data(), bytes.data() + bytes.size());
   }
 
+  // Whether any of the bytes is a NUL: looked for once, in the whole text,
+  // so that a field need not be searched for one (ReadQuotedPairInPlace).
+  bool holds_nul() const { return holds_nul_; }
+
  private:
   bool Refill() override { return false; }
+
+  const bool holds_nul_;
 };
 
 // Fields and lines are texts: one that would grow past the longest text
@@ -112,6 +122,14 @@ class TextSource : public ByteSource {
 std::string ReadField(ByteSource& in);
 // The same into `text`, whose former content is replaced (its room is reused).
 void ReadFieldInto(ByteSource& in, std::string& text);
+
+// Two fields read by the field-reading rule without a copy, for the line the
+// quoted-writing rule makes of two texts: when the next bytes of a text held
+// whole are "A","B" CR LF, with no quote or NUL byte in A and B, consumes that
+// line, sets `first` and `second` to views of A and B in the source's text,
+// which is what two ReadField calls would give, and returns true. Otherwise
+// consumes nothing and returns false.
+bool ReadQuotedPairInPlace(TextSource& in, std::string_view& first, std::string_view& second);
 
 // Numeric-field rule: one field converted by the numeric-value rule and
 // stored as a single. Raises 62 like ReadField, 6 beyond the single range.
@@ -136,7 +154,9 @@ std::uint8_t AdvanceColumn(std::uint8_t counter, std::string_view bytes);
 
 // Column-tab rule: the bytes that move from column counter `counter` to column
 // `column` (1-based) of the current line, the target taken modulo `modulus`
-// (255 for a file): blanks, or a line end and blanks when it was passed.
+// (kFileColumnModulus for a file): blanks, or a line end and blanks when it
+// was passed.
+inline constexpr int kFileColumnModulus = 255;
 std::string ColumnTabText(int column, int counter, int modulus);
 // The same rule as a move: a line end first or not, then that many blanks.
 struct ColumnTabMove {

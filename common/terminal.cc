@@ -203,9 +203,13 @@ void TerminalDisplay::Finish(Screen& screen) {
 }
 
 bool TerminalDisplay::Due(DrawTiming timing) {
+  const bool due = timing == DrawTiming::kNow || DrawDue();
   ++requests_since_draw_;
-  if (timing == DrawTiming::kNow || !drawn_size_) return true;
-  if (requests_since_draw_ >= kRequestsPerDraw) return true;
+  return due;
+}
+
+bool TerminalDisplay::DrawDue() const {
+  if (!drawn_size_ || requests_since_draw_ + 1 >= kRequestsPerDraw) return true;
   return clock_.SteadySeconds() - last_draw_seconds_ >= kDrawInterval;
 }
 

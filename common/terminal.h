@@ -74,6 +74,10 @@ class Display {
   // Draws every change that is left and ends drawing.
   virtual void Finish(Screen& screen) = 0;
   virtual bool IsTerminal() const = 0;
+  // Whether an Update with kWhenDue would draw now, so that a painter of
+  // many small changes can leave out the pictures nobody would see. By
+  // default every update would.
+  virtual bool DrawDue() const { return true; }
 };
 
 class NullDisplay : public Display {
@@ -97,6 +101,7 @@ class TerminalDisplay : public Display {
   void Update(Screen& screen, DrawTiming timing) override;
   void Finish(Screen& screen) override;
   bool IsTerminal() const override { return true; }
+  bool DrawDue() const override;
 
  private:
   bool Due(DrawTiming timing);

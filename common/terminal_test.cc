@@ -259,6 +259,25 @@ TEST_F(TerminalDisplayTest, DrawsNowAndThenWhenTheClockStandsStill) {
   EXPECT_FALSE(drawn.empty());
 }
 
+// A painter that asks first paints exactly what would be drawn: DrawDue is
+// whether the next update with kWhenDue draws, at its rate and when the clock
+// stands still.
+TEST_F(TerminalDisplayTest, DrawDueTellsWhetherTheNextUpdateDraws) {
+  TerminalDisplay display(pipe_.write_fd(), clock_, ColourMode::kColours);
+  int draws = 0;
+  for (int request = 0; request < 1200; ++request) {
+    if (request < 300) clock_.Advance(0.003);  // then the clock stands still
+    const bool due = display.DrawDue();
+    screen_.Locate(1, 1);
+    screen_.Print(std::to_string(request % 10));
+    display.Update(screen_, DrawTiming::kWhenDue);
+    const bool drew = !Written().empty();
+    ASSERT_EQ(due, drew) << "request " << request;
+    draws += drew ? 1 : 0;
+  }
+  EXPECT_GT(draws, 2);
+}
+
 TEST_F(TerminalDisplayTest, FinishDrawsWhatIsLeftAndResets) {
   TerminalDisplay display(pipe_.write_fd(), clock_, ColourMode::kColours);
   screen_.Print("A");

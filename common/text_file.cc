@@ -24,6 +24,15 @@ void TextWriter::Write(std::string_view bytes) {
   }
 }
 
+void TextWriter::WriteComposed(std::string text) {
+  if (delivery_ != Delivery::kWholeAtClose || used_ > 0 || !held_.empty()) {
+    Write(text);
+    return;
+  }
+  column_ = AdvanceColumn(column_, text);  // nothing is buffered: counted_ stays 0
+  held_ = std::move(text);
+}
+
 // Blanks count one column each, without a look at them.
 void TextWriter::WriteBlanks(std::size_t count) {
   CountColumns();

@@ -49,6 +49,10 @@ class TextWriter {
       : file_(file), offset_(start), delivery_(delivery), in_order_(!file.IsRegular()) {}
 
   void Write(std::string_view bytes);
+  // Writes `text`, composed in memory by the caller. A writer that holds its
+  // text whole and has nothing yet takes `text` itself as that text: a large
+  // text is not copied, since a copy would take as much fresh memory again.
+  void WriteComposed(std::string text);
   void WriteBlanks(std::size_t count);
   // Writes out the buffered bytes (into the held text, when it is held
   // whole). When the system refuses them they are dropped, so closing after

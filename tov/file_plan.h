@@ -11,7 +11,7 @@
 //   scan         1       the user file        random access (named by tov.prm)
 //                2       tmpuser              output
 //   sort         -       tmpuser -> tmpuser2  the command interpreter's sort
-//   load         1       tmpuser2             input
+//   load         -       tmpuser2             read whole, not by number
 //   bulletin     1       the bulletin file    output, whole (named by tov.prm)
 //   any          3       tov.log              append, one entry, then closed
 #pragma once
@@ -28,7 +28,6 @@ inline constexpr std::string_view kWorkFileName = "tmpuser";
 inline constexpr int kWorkFileNumber = 2;
 
 inline constexpr std::string_view kSortedWorkFileName = "tmpuser2";
-inline constexpr int kSortedWorkFileNumber = 1;
 
 inline constexpr int kBulletinFileNumber = 1;
 

@@ -5,14 +5,17 @@
 namespace bbs::tov {
 namespace {
 
+// The whole count is painted before the display is asked to draw (once), so
+// that a picture drawn shows it complete.
 void ShowActiveCount(Console& console, float active_users) {
-  console.SetColours(Colour::kBrightWhite, Colour::kBrown);
-  console.Locate(17, 48);
-  console.PrintCounter(active_users);
-  console.Print(" ");
-  console.EndLine();
-  console.SetColours(Colour::kWhite, Colour::kBlack);
-  console.Refresh(DrawTiming::kWhenDue);
+  console.Show([active_users](Screen& screen) {
+    screen.SetColours(Colour::kBrightWhite, Colour::kBrown);
+    screen.Locate(17, 48);
+    screen.PrintCounter(active_users);
+    screen.Print(" ");
+    screen.EndLine();
+    screen.SetColours(Colour::kWhite, Colour::kBlack);
+  });
 }
 
 void ShowSysopCount(Console& console, float sysop_records) {
@@ -28,11 +31,11 @@ void ShowSysopCount(Console& console, float sysop_records) {
 }  // namespace
 
 ScanScreen::ScanScreen(Console& console)
-    : console_(console), every_count_(console.ShowsOnTerminal()) {}
+    : console_(console), on_terminal_(console.ShowsOnTerminal()) {}
 
 void ScanScreen::ActiveUserCounted(float active_users) {
   unpainted_ = active_users;
-  if (every_count_) PaintCount();
+  if (on_terminal_ && console_.DrawDue()) PaintCount();
 }
 
 void ScanScreen::SysopRecordSeen(float sysop_records) {

@@ -1,11 +1,13 @@
 // The user scan on the console: the live count of active users after the
 // " Active Users Found:" line, and the SYSOP message.
 //
-// On a terminal every count is painted (the display draws at its own pace).
-// Without one nobody sees the screen while the scan runs, so only the latest
-// count is painted: before a SYSOP message and when the scan ends, whole or by
-// a failure. Counts only grow, so each paints over all of the one before: the
-// screen is then exactly as if every count had been painted.
+// The latest count is painted before a SYSOP message and when the scan ends,
+// whole or by a failure, and on a terminal also whenever the display would
+// draw (Console::DrawDue): there are tens of thousands of counts, the display
+// draws a few times a second, and a count painted but never drawn is work
+// nobody sees. Without a terminal nobody sees the screen while the scan runs.
+// Counts only grow, so each paints over all of the one before: the screen is
+// then exactly as if every count had been painted.
 #pragma once
 
 #include "tov/user_scan.h"
@@ -33,8 +35,8 @@ class ScanScreen : public ScanObserver {
   void PaintCount();
 
   Console& console_;
-  const bool every_count_;  // the console reaches a terminal
-  float unpainted_ = 0;     // 0: none (counts start at 1)
+  const bool on_terminal_;
+  float unpainted_ = 0;  // 0: none (counts start at 1)
 };
 
 }  // namespace bbs::tov

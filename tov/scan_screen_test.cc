@@ -16,20 +16,24 @@ namespace {
 
 enum class Reaches { kTerminal, kNobody };
 
-// Counts the updates asked of it; it claims a terminal or not.
+// Counts the updates asked of it; it claims a terminal or not, and says
+// whether a draw is due as told.
 class CountingDisplay : public Display {
  public:
-  CountingDisplay(Reaches reaches, int& updates) : reaches_(reaches), updates_(updates) {}
+  CountingDisplay(Reaches reaches, int& updates, const bool& draw_due)
+      : reaches_(reaches), updates_(updates), draw_due_(draw_due) {}
   void Update(Screen& screen, DrawTiming) override {
     ++updates_;
     screen.TakeChanges();
   }
   void Finish(Screen&) override {}
   bool IsTerminal() const override { return reaches_ == Reaches::kTerminal; }
+  bool DrawDue() const override { return draw_due_; }
 
  private:
   Reaches reaches_;
   int& updates_;
+  const bool& draw_due_;
 };
 
 class LoggingSpeaker : public Speaker {
@@ -49,7 +53,7 @@ class LoggingSpeaker : public Speaker {
 // A scan screen on a console that reaches a terminal or nobody.
 struct ScanScreenOn {
   explicit ScanScreenOn(Reaches reaches)
-      : console(std::make_unique<CountingDisplay>(reaches, updates),
+      : console(std::make_unique<CountingDisplay>(reaches, updates, draw_due),
                 std::make_unique<LoggingSpeaker>(sounds)),
         scan_screen(console) {}
 
@@ -57,6 +61,7 @@ struct ScanScreenOn {
   std::string Count() const { return screen().RowText(17).substr(47, 5); }
 
   int updates = 0;
+  bool draw_due = true;
   std::vector<std::string> sounds;
   Console console;
   ScanScreen scan_screen;
@@ -83,18 +88,33 @@ TEST(ScanScreenTest, PaintsTheCountAndTheSysopMessageInTheirPlacesAndColours) {
   EXPECT_EQ(std::vector<std::string>{"tone 1500 2"}, on.sounds);
 }
 
-// How often the counter is painted is what the scan costs on a terminal:
-// every count asks the display for five updates, and without a terminal a
-// count alone asks for none.
-TEST(ScanScreenTest, OnATerminalEveryCountIsPaintedAsItComes) {
+// How often the counter is painted is what the scan costs on a terminal: a
+// count is painted, with one update, only when the display would draw it,
+// and without a terminal a count alone asks for none.
+TEST(ScanScreenTest, OnATerminalACountIsPaintedWhenADrawIsDue) {
   ScanScreenOn on(Reaches::kTerminal);
   on.scan_screen.ActiveUserCounted(1);
   EXPECT_EQ("   1 ", on.Count());
   on.scan_screen.ActiveUserCounted(2);
   EXPECT_EQ("   2 ", on.Count());
-  EXPECT_EQ(10, on.updates);
+  EXPECT_EQ(2, on.updates);
+
+  on.draw_due = false;
+  on.scan_screen.ActiveUserCounted(3);
+  on.scan_screen.ActiveUserCounted(4);
+  EXPECT_EQ("   2 ", on.Count());
+  EXPECT_EQ(2, on.updates);
+  on.draw_due = true;
+  on.scan_screen.ActiveUserCounted(5);
+  EXPECT_EQ("   5 ", on.Count());
+  EXPECT_EQ(3, on.updates);
+
+  on.draw_due = false;
+  on.scan_screen.ActiveUserCounted(6);
+  on.scan_screen.ScanEnded();  // the latest count is painted at the end all the same
+  EXPECT_EQ("   6 ", on.Count());
   on.scan_screen.ScanEnded();
-  EXPECT_EQ(10, on.updates);
+  EXPECT_EQ(4, on.updates);
 }
 
 TEST(ScanScreenTest, WithoutATerminalOnlyTheLatestCountIsPaintedBeforeTheSysopMessageAndAtTheEnd) {
@@ -138,9 +158,10 @@ void ExpectSameScreen(const Screen& expected, const Screen& actual) {
   EXPECT_EQ(expected.attribute(), actual.attribute());
 }
 
-// Without a terminal the screen at the end of a scan, whole or ended by a
-// failure, is the one that painting every count gives.
-TEST(ScanScreenTest, ScreenWithoutTerminalIsTheOneEveryCountPaints) {
+// Without a terminal, and on one whose draws are seldom due, the screen at
+// the end of a scan, whole or ended by a failure, is the one that painting
+// every count gives.
+TEST(ScanScreenTest, ScreenWithoutTerminalOrSeldomDrawnIsTheOneEveryCountPaints) {
   struct Case {
     const char* what;
     int active_users;
@@ -156,19 +177,23 @@ TEST(ScanScreenTest, ScreenWithoutTerminalIsTheOneEveryCountPaints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScanScreenOn every(Reaches::kTerminal);
+    ScanScreenOn seldom(Reaches::kTerminal);
     ScanScreenOn last(Reaches::kNobody);
-    for (ScanScreenOn* on : {&every, &last}) {
+    for (ScanScreenOn* on : {&every, &seldom, &last}) {
       std::size_t next_sysop = 0;
       for (int count = 0;; ++count) {
         while (next_sysop < c.sysop_after.size() && c.sysop_after[next_sysop] == count) {
           on->scan_screen.SysopRecordSeen(static_cast<float>(++next_sysop));
         }
         if (count == c.active_users) break;
+        if (on == &seldom) on->draw_due = count % 7 == 3;
         on->scan_screen.ActiveUserCounted(static_cast<float>(count + 1));
       }
       on->scan_screen.ScanEnded();
     }
+    ExpectSameScreen(every.screen(), seldom.screen());
     ExpectSameScreen(every.screen(), last.screen());
+    EXPECT_EQ(every.sounds, seldom.sounds);
     EXPECT_EQ(every.sounds, last.sounds);
   }
   ScanScreenOn on(Reaches::kNobody);

@@ -1,19 +1,61 @@
 #include "tov/sort_and_load.h"
 
-#include <algorithm>
+#include <memory>
+#include <string>
 
 #include "common/command_run.h"
 #include "common/error.h"
-#include "common/files.h"
+#include "common/file_system.h"
 #include "common/numbers.h"
+#include "common/reading_rules.h"
+#include "common/text_file.h"
 #include "tov/file_plan.h"
 
 namespace bbs::tov {
 namespace {
 
-// A reservation for the list's texts: the sorted file's length, which holds
-// them and their quotes, up to what the largest user file gives.
-constexpr std::size_t kMostReservedBytes = 4 * 1024 * 1024;
+// One entry into `name` and `city`; true when they view the source's bytes.
+// In a source that holds the whole file, the usual line (as the scan writes
+// it) is seen in place; any other entry is read by the field-reading rule
+// into the copies.
+bool ReadEntry(TextSource& in, std::string_view& name, std::string_view& city,
+               std::string& name_copy, std::string& city_copy) {
+  if (ReadQuotedPairInPlace(in, name, city)) return true;
+  ReadFieldInto(in, name_copy);
+  ReadFieldInto(in, city_copy);
+  name = name_copy;
+  city = city_copy;
+  return false;
+}
+
+// A buffer's bytes are gone at the next refill: every entry is copied.
+bool ReadEntry(TextReader& in, std::string_view& name, std::string_view& city,
+               std::string& name_copy, std::string& city_copy) {
+  ReadFieldInto(in, name_copy);
+  ReadFieldInto(in, city_copy);
+  name = name_copy;
+  city = city_copy;
+  return false;
+}
+
+template <typename Source>
+void LoadEntries(Source& in, ActiveUsers scan_found, UserList& list) {
+  if (scan_found == ActiveUsers::kNoneFound && in.AtEnd()) return;
+  std::string name_copy;  // reused for every entry that is copied
+  std::string city_copy;
+  do {
+    std::string_view name;
+    std::string_view city;
+    const bool in_place = ReadEntry(in, name, city, name_copy, city_copy);
+    if (!IsListed(name)) continue;
+    if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow);
+    if (in_place) {
+      list.AddInPlace(name, city);
+    } else {
+      list.Add(name, city);
+    }
+  } while (!in.AtEnd());
+}
 
 }  // namespace
 
@@ -25,26 +67,24 @@ bool IsListed(std::string_view name) {
   return !name.empty() && static_cast<unsigned char>(name.front()) >= 'A';
 }
 
-UserList LoadSortedWorkFile(Files& files, ActiveUsers scan_found) {
-  UserList list;
-  files.OpenInput(kSortedWorkFileName, kSortedWorkFileNumber);
-  if (scan_found == ActiveUsers::kNoneFound && files.AtEnd(kSortedWorkFileNumber)) {
-    files.CloseAll();
+UserList LoadSortedWorkFile(FileSystem& file_system, ActiveUsers scan_found) {
+  const std::string name(kSortedWorkFileName);
+  std::unique_ptr<SystemFile> file =
+      file_system.Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
+  if (file->IsRegular() && file->Size() <= UserList::kMostKeptBytes) {
+    UserList list(file->ReadWhole());
+    // Room for the most entries a list takes, so that it never grows; only
+    // the part used is ever touched.
+    list.Reserve(kMaxListedEntries);
+    TextSource in(list.bytes(), LineEnds::kCrLf, name);
+    LoadEntries(in, scan_found, list);
     return list;
   }
-  list.Reserve(std::min<std::size_t>(
-      static_cast<std::size_t>(files.FileLength(kSortedWorkFileNumber)), kMostReservedBytes));
-  std::string name;  // reused for every entry
-  std::string city;
-  do {
-    files.ReadField(kSortedWorkFileNumber, name);
-    files.ReadField(kSortedWorkFileNumber, city);
-    if (IsListed(name)) {
-      if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow);
-      list.Add(name, city);
-    }
-  } while (!files.AtEnd(kSortedWorkFileNumber));
-  files.CloseAll();
+  // A pipe is read in order, a buffer at a time (it may never end), and so
+  // is a file too long for the list to keep.
+  UserList list;
+  TextReader in(*file, name, LineEnds::kCrLf);
+  LoadEntries(in, scan_found, list);
   return list;
 }
 

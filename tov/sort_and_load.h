@@ -8,7 +8,7 @@
 
 namespace bbs {
 class CommandInterpreter;
-class Files;
+class FileSystem;
 }  // namespace bbs
 
 namespace bbs::tov {
@@ -30,10 +30,14 @@ bool IsListed(std::string_view name);
 enum class ActiveUsers { kFound, kNoneFound };
 
 // Reads the sorted work file, name and city field by field, keeping the
-// listed entries; closes all files. Raises 53 when it is missing, 6 for an
-// entry beyond position 32,767, and 62 when it is empty while the scan found
-// active users (a sort that failed). When it found none, the empty file is
-// the expected one and gives an empty list.
-UserList LoadSortedWorkFile(Files& files, ActiveUsers scan_found);
+// listed entries; the file is closed again. Raises 53 when it is missing, 6
+// for an entry beyond position 32,767, and 62 when it is empty while the scan
+// found active users (a sort that failed). When it found none, the empty file
+// is the expected one and gives an empty list.
+//
+// A file of the disk is read whole (mapped, where the system can) and the
+// list keeps its bytes: the usual entry is seen in place and not copied.
+// Anything else is read in order, a buffer at a time.
+UserList LoadSortedWorkFile(FileSystem& file_system, ActiveUsers scan_found);
 
 }  // namespace bbs::tov

@@ -46,11 +46,7 @@ LogFacts FactsOf(const RunValues& values) {
 
 // A work file that is already gone is passed over.
 void RemoveWorkFile(FileSystem& file_system, std::string_view name) {
-  try {
-    file_system.Remove(std::string(name));
-  } catch (const Failure& failure) {
-    if (failure.number() != ErrorNumber::kFileNotFound) throw;
-  }
+  file_system.RemoveIfPresent(std::string(name));
 }
 
 // The steps of one run after the trap is in place, in order. Returns early
@@ -127,8 +123,9 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   console.Refresh(DrawTiming::kNow);
   WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
 
-  const UserList list = LoadSortedWorkFile(
-      files, values.counts.active_users > 0 ? ActiveUsers::kFound : ActiveUsers::kNoneFound);
+  const ActiveUsers scan_found =
+      values.counts.active_users > 0 ? ActiveUsers::kFound : ActiveUsers::kNoneFound;
+  const UserList list = LoadSortedWorkFile(platform.file_system, scan_found);
   // Again at the opening: by now every one of those files exists, so one
   // that came into being during the run (through a link that led nowhere
   // before, or a path spelled otherwise) is told by what it is.

@@ -8,9 +8,12 @@
 // (common/user_record.h); a short last record brings zero bytes for the rest.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "common/user_record.h"
 #include "tov/scan_counts.h"
 #include "tov/security_levels.h"
 
@@ -39,10 +42,25 @@ bool CountsAsLowSecurity(float record_number, float record_count, std::string_vi
 // Writes into `listed` (its storage is reused).
 void ReorderName(std::string_view name_field, std::string& listed);
 std::string ListedName(std::string_view name_field);
+// The same put at `out`, for a name field of at most kName.width bytes, with
+// room for kLongestListedName; returns the end of the listed name.
+inline constexpr std::size_t kLongestListedName = user_record::kName.width + 2;
+char* PutListedName(std::string_view name_field, char* out);
 
 // Makes a text safe inside a quoted work-file line, in place: a double quote
 // becomes an apostrophe; CR, LF and the end-of-file mark (26) become blanks.
 void MakeWorkFileSafe(std::string& text);
+void MakeWorkFileSafe(char* begin, char* end);
+
+// The work-file line of an active user: the quoted-writing rule's line of
+// the listed name and the city field (kCity.width bytes), both made safe, as
+//   QuotedLine({safe listed name, safe city field})
+// gives it; put together in `room` (no allocation), which the line views.
+inline constexpr std::size_t kLongestWorkLine =
+    1 + kLongestListedName + 3 + user_record::kCity.width + 3;
+using WorkLineRoom = std::array<char, kLongestWorkLine>;
+std::string_view PutWorkLine(std::string_view name_field, std::string_view city_field,
+                             WorkLineRoom& room);
 
 // What the scan tells while it runs, in record order.
 class ScanObserver {

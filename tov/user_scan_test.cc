@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/reading_rules.h"
 #include "common/user_record.h"
 #include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
@@ -101,6 +102,35 @@ TEST(MakeWorkFileSafeTest, KeepsEveryOtherByte) {
   std::string text = std::string("\0\t,'\x8E\xFF", 6);
   MakeWorkFileSafe(text);
   EXPECT_EQ(std::string("\0\t,'\x8E\xFF", 6), text);
+}
+
+// The work line is the quoted-writing rule's line of the safe listed name
+// and the safe city, put together where the bytes land.
+TEST(PutWorkLineTest, IsTheQuotedLineOfTheSafeTexts) {
+  struct Case {
+    std::string name;
+    std::string city;
+  };
+  const Case cases[] = {
+      {"ANN SMITH", "SPRINGFIELD, IL"},
+      {"ONLY", ""},
+      {std::string(31, 'X'), std::string(24, 'Y')},
+      {"O\"HARA PAT\r", "A\"B\nC\x1a" "D"},
+      {"FIRST\nX LAST", std::string("\0\0\0", 3)},
+      {"\x8E" "DE \tTAB", "\xFF\xFE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    const std::string name_field = NameField(c.name);
+    std::string city_field = c.city;
+    city_field.resize(user_record::kCity.width, ' ');
+    std::string listed = ListedName(name_field);
+    MakeWorkFileSafe(listed);
+    std::string city = city_field;
+    MakeWorkFileSafe(city);
+    WorkLineRoom room;
+    EXPECT_EQ(QuotedLine({listed, city}), PutWorkLine(name_field, city_field, room));
+  }
 }
 
 // ---- The scan and what it tells ----

@@ -32,9 +32,9 @@ class OpenFile {
   std::string name;
   Mode mode;
   std::unique_ptr<SystemFile> system_file;
-  std::unique_ptr<TextReader> reader;    // input
-  std::unique_ptr<TextWriter> writer;    // output and append
-  std::unique_ptr<RecordFile> records;   // random access
+  std::unique_ptr<TextReader> reader;   // input
+  std::unique_ptr<TextWriter> writer;   // output and append
+  std::unique_ptr<RecordFile> records;  // random access
 
   bool created = false;  // by an OpenOutputWhole
 };
@@ -47,8 +47,7 @@ constexpr int kLastNumber = 255;
 bool IsFileNumber(int number) { return number >= kFirstNumber && number <= kLastNumber; }
 
 bool SameFile(const std::string& a, std::string_view b) {
-  return std::filesystem::path(a).lexically_normal() ==
-         std::filesystem::path(b).lexically_normal();
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
 // Appending rule: the first end-of-file mark of the last 128 bytes, or the

@@ -46,7 +46,8 @@ TEST_F(FilesTest, OpeningErrors) {
   };
   const Case cases[] = {
       {"missing file", [](Files& f) { f.OpenInput("MISSING", 1); }, ErrorNumber::kFileNotFound},
-      {"missing directory", [](Files& f) { f.OpenInput("NODIR/IN", 1); }, ErrorNumber::kPathNotFound},
+      {"missing directory", [](Files& f) { f.OpenInput("NODIR/IN", 1); },
+       ErrorNumber::kPathNotFound},
       {"output in a missing directory", [](Files& f) { f.OpenOutput("NODIR/OUT", 1); },
        ErrorNumber::kPathNotFound},
       {"empty name", [](Files& f) { f.OpenInput("", 1); }, ErrorNumber::kBadFileNameOrNumber},
@@ -155,8 +156,8 @@ TEST_F(FilesTest, ColumnCounterWrapsAt256AndTabsTakeColumnsModulo255) {
     files_.WriteText(n, std::string(300, 'x'));  // counter 300 - 256 = 44
     files_.ColumnTab(n, 50);                     // 5 blanks
     files_.EndLine(n);
-    files_.WriteText(n, "\t\x01y");              // only y counts
-    files_.ColumnTab(n, 255 + 4);                // column 4
+    files_.WriteText(n, "\t\x01y");  // only y counts
+    files_.ColumnTab(n, 255 + 4);    // column 4
   });
   EXPECT_EQ(std::string(300, 'x') + "     \r\n\t\x01y  ", text);
 }
@@ -354,8 +355,12 @@ TEST_F(FilesTest, AppendingRule) {
   const Case cases[] = {
       {"OLD\r\n\x1a", "NEW\r\n", "OLD\r\nNEW\r\n"},  // the mark is replaced
       {"OLD\r\n", "NEW\r\n", "OLD\r\nNEW\r\n"},
-      {"AB\x1a" "CDEFG", "xy", "ABxyDEFG"},        // only overwritten as far as reached
-      {"AB\x1a" "CD", "123456", "AB123456"},
+      {"AB\x1a"
+       "CDEFG",
+       "xy", "ABxyDEFG"},  // only overwritten as far as reached
+      {"AB\x1a"
+       "CD",
+       "123456", "AB123456"},
       {"\x1a" + std::string(200, '-'), "+", "\x1a" + std::string(200, '-') + "+"},
   };
   for (const Case& c : cases) {

@@ -20,9 +20,9 @@ const std::string kStampLine = ":            " + std::string(kStamp) + "        
 
 TEST(CentringColumnTest, HalvesTheRoomLeftWithHalvesToEven) {
   const std::pair<std::size_t, int> cases[] = {
-      {0, 40},  {1, 40},  {19, 30}, {20, 30}, {21, 30}, {23, 28}, {25, 28}, {43, 18},
-      {45, 18}, {46, 17}, {47, 16}, {49, 16}, {50, 15}, {51, 14}, {52, 14}, {77, 2},
-      {78, 1},  {79, 0},  {80, 0},  {81, 0},  {256, -88}};
+      {0, 40},  {1, 40},  {19, 30}, {20, 30}, {21, 30}, {23, 28}, {25, 28},
+      {43, 18}, {45, 18}, {46, 17}, {47, 16}, {49, 16}, {50, 15}, {51, 14},
+      {52, 14}, {77, 2},  {78, 1},  {79, 0},  {80, 0},  {81, 0},  {256, -88}};
   for (const auto& [length, column] : cases) EXPECT_EQ(column, CentringColumn(length)) << length;
 }
 
@@ -82,8 +82,9 @@ TEST_F(WriteBulletinTest, PlacesTitlesByLength) {
 }
 
 TEST_F(WriteBulletinTest, WithoutEntriesHasEightLines) {
-  EXPECT_EQ(Expected(":                            BBS User's Directory                             :"),
-            Write("BBS User's Directory", {}));
+  EXPECT_EQ(
+      Expected(":                            BBS User's Directory                             :"),
+      Write("BBS User's Directory", {}));
 }
 
 TEST_F(WriteBulletinTest, FillsTheLeftColumnFirst) {
@@ -92,11 +93,12 @@ TEST_F(WriteBulletinTest, FillsTheLeftColumnFirst) {
     list.Add(std::string(1, letter) + ", X", letter == 'F' ? std::string(40, 'C') : "TOWN");
   }
   const std::string text = Write("T", list);
-  const std::string body = kDivider + "\r\n" +
-                           ": A, X - TOWN                          : D, X - TOWN                          :\r\n"
-                           ": B, X - TOWN                          : E, X - TOWN                          :\r\n"
-                           ": C, X - TOWN                          : F, X - " + std::string(30, 'C') + ":\r\n" +
-                           kDivider + "\r\n" + kBorder + "\r\n";
+  const std::string body =
+      kDivider + "\r\n" +
+      ": A, X - TOWN                          : D, X - TOWN                          :\r\n"
+      ": B, X - TOWN                          : E, X - TOWN                          :\r\n"
+      ": C, X - TOWN                          : F, X - " +
+      std::string(30, 'C') + ":\r\n" + kDivider + "\r\n" + kBorder + "\r\n";
   ASSERT_GE(text.size(), body.size());
   EXPECT_EQ(body, text.substr(text.size() - body.size()));
 }

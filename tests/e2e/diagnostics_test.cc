@@ -138,7 +138,7 @@ TEST(DiagnosticsTest, MorvaneOnAReadOnlyUserFileNamesIt) {
   EXPECT_EQ(
       "morvane: untrapped error 75: Path/File access error (USERS: Permission denied); "
       "see morvane.log\n",
-            result.err);
+      result.err);
   EXPECT_EQ(Board(), dir.Read("USERS"));
 }
 

@@ -73,7 +73,7 @@ bool CountsAsLowSecurity(float record_number, float record_count, std::string_vi
 }
 
 void ReorderName(std::string_view name_field, std::string& listed) {
-  listed.resize(kLongestListedName);
+  listed.resize(name_field.size() + 2);  // the most the reorder adds is ", "
   listed.resize(static_cast<std::size_t>(PutListedName(name_field, listed.data()) - listed.data()));
 }
 

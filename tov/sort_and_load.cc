@@ -1,5 +1,6 @@
 #include "tov/sort_and_load.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -71,7 +72,8 @@ UserList LoadSortedWorkFile(FileSystem& file_system, ActiveUsers scan_found) {
   const std::string name(kSortedWorkFileName);
   std::unique_ptr<SystemFile> file =
       file_system.Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
-  if (file->IsRegular() && file->Size() <= UserList::kMostKeptBytes) {
+  const std::uint64_t size = file->IsRegular() ? file->Size() : 0;
+  if (size > 0 && size <= UserList::kMostKeptBytes) {
     UserList list(file->ReadWhole());
     // Room for the most entries a list takes, so that it never grows; only
     // the part used is ever touched.
@@ -81,7 +83,7 @@ UserList LoadSortedWorkFile(FileSystem& file_system, ActiveUsers scan_found) {
     return list;
   }
   // A pipe is read in order, a buffer at a time (it may never end), and so
-  // is a file too long for the list to keep.
+  // is a file too long for the list to keep, or one that tells no length.
   UserList list;
   TextReader in(*file, name, LineEnds::kCrLf);
   LoadEntries(in, scan_found, list);

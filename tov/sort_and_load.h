@@ -37,7 +37,8 @@ enum class ActiveUsers { kFound, kNoneFound };
 //
 // A file of the disk is read whole (mapped, where the system can) and the
 // list keeps its bytes: the usual entry is seen in place and not copied.
-// Anything else is read in order, a buffer at a time.
+// Anything else (a pipe, a file that tells no length) is read in order, a
+// buffer at a time.
 UserList LoadSortedWorkFile(FileSystem& file_system, ActiveUsers scan_found);
 
 }  // namespace bbs::tov

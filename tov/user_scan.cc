@@ -73,7 +73,7 @@ bool CountsAsLowSecurity(float record_number, float record_count, std::string_vi
 }
 
 void ReorderName(std::string_view name_field, std::string& listed) {
-  listed.resize(kLongestListedName);
+  listed.resize(name_field.size() + 2);  // the most the reorder adds is ", "
   listed.resize(static_cast<std::size_t>(PutListedName(name_field, listed.data()) - listed.data()));
 }
 
@@ -83,45 +83,55 @@ std::string ListedName(std::string_view name_field) {
   return listed;
 }
 
-char* PutListedName(std::string_view name_field, char* out) {
+namespace {
+
+// Every byte is stored, chosen without a branch, so that the compiler can
+// treat many bytes at a time; `out` may be where `text` is.
+char* PutSafe(std::string_view text, char* out) {
+  for (const char c : text) {
+    const bool breaks_line = c == '\r' || c == '\n' || c == kEndOfFileMark;
+    *out++ = c == '"' ? '\'' : breaks_line ? ' ' : c;
+  }
+  return out;
+}
+
+char* PutAsIs(std::string_view text, char* out) { return std::copy(text.begin(), text.end(), out); }
+
+// The name reorder, with each of its texts put by `put`.
+char* PutReordered(std::string_view name_field, char* out, char* (*put)(std::string_view, char*)) {
   const std::size_t blank = name_field.find(' ');
-  if (blank == std::string_view::npos) return std::copy(name_field.begin(), name_field.end(), out);
-  const std::string_view rest = RightTrim(name_field.substr(blank + 1));
-  const std::string_view first = name_field.substr(0, blank);
-  out = std::copy(rest.begin(), rest.end(), out);
+  if (blank == std::string_view::npos) return put(name_field, out);
+  out = put(RightTrim(name_field.substr(blank + 1)), out);
   *out++ = ',';
   *out++ = ' ';
-  return std::copy(first.begin(), first.end(), out);
+  return put(name_field.substr(0, blank), out);
+}
+
+}  // namespace
+
+char* PutListedName(std::string_view name_field, char* out) {
+  return PutReordered(name_field, out, PutAsIs);
 }
 
 void MakeWorkFileSafe(std::string& text) {
   MakeWorkFileSafe(text.data(), text.data() + text.size());
 }
 
-// Every byte is stored back, chosen without a branch, so that the compiler
-// can treat many bytes at a time.
 void MakeWorkFileSafe(char* begin, char* end) {
-  for (char* byte = begin; byte != end; ++byte) {
-    const char c = *byte;
-    const bool breaks_line = c == '\r' || c == '\n' || c == kEndOfFileMark;
-    *byte = c == '"' ? '\'' : breaks_line ? ' ' : c;
-  }
+  PutSafe(std::string_view(begin, static_cast<std::size_t>(end - begin)), begin);
 }
 
-// Each text is made safe where it lands in the line, so that it is copied once.
+// Each text is made safe as it is put into the line, straight from the
+// record: so it is read once and written once (a copy made safe afterwards
+// would be read back at once, which the processor can stall on).
 std::string_view PutWorkLine(std::string_view name_field, std::string_view city_field,
                              WorkLineRoom& room) {
   char* const line = room.data();
   char* out = line;
   *out++ = '"';
-  char* const listed = out;
-  out = PutListedName(name_field, out);
-  MakeWorkFileSafe(listed, out);
+  out = PutReordered(name_field, out, PutSafe);  // ", " is safe as it is
   out = std::copy_n("\",\"", 3, out);
-  // The city field has its fixed width, which the compiler can plan for.
-  char* const city = out;
-  out = std::copy_n(city_field.data(), kCity.width, out);
-  MakeWorkFileSafe(city, out);
+  out = PutSafe(city_field, out);
   out = std::copy_n("\"\r\n", 3, out);
   return std::string_view(line, static_cast<std::size_t>(out - line));
 }

@@ -42,8 +42,8 @@ bool CountsAsLowSecurity(float record_number, float record_count, std::string_vi
 // Writes into `listed` (its storage is reused).
 void ReorderName(std::string_view name_field, std::string& listed);
 std::string ListedName(std::string_view name_field);
-// The same put at `out`, for a name field of at most kName.width bytes, with
-// room for kLongestListedName; returns the end of the listed name.
+// The same put at `out`, which has room for the field's length and 2 more
+// (kLongestListedName for a name field); returns the end of the listed name.
 inline constexpr std::size_t kLongestListedName = user_record::kName.width + 2;
 char* PutListedName(std::string_view name_field, char* out);
 

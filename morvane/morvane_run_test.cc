@@ -18,6 +18,7 @@
 #include "morvane/dry_run.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
+#include "tests/fakes/forwarding_file.h"
 #include "tests/fakes/standard_error_capture.h"
 
 namespace bbs::morvane {
@@ -67,26 +68,16 @@ class BoardFileSystem : public FileSystem {
   std::function<void(int)> after_user_file_write;
 
  private:
-  class WatchedFile : public SystemFile {
+  class WatchedFile : public ForwardingFile {
    public:
     WatchedFile(std::unique_ptr<SystemFile> file, BoardFileSystem& board)
-        : file_(std::move(file)), board_(board) {}
-    std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
-      return file_->ReadAt(offset, into);
-    }
+        : ForwardingFile(std::move(file)), board_(board) {}
     void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
-      file_->WriteAt(offset, bytes);
+      ForwardingFile::WriteAt(offset, bytes);
       if (board_.after_user_file_write) board_.after_user_file_write(++board_.writes_);
     }
-    std::size_t Read(std::span<char> into) override { return file_->Read(into); }
-    void Write(std::span<const char> bytes) override { file_->Write(bytes); }
-    bool IsRegular() override { return file_->IsRegular(); }
-    std::uint64_t Size() override { return file_->Size(); }
-    void Resize(std::uint64_t length) override { file_->Resize(length); }
-    void Sync() override { file_->Sync(); }
 
    private:
-    std::unique_ptr<SystemFile> file_;
     BoardFileSystem& board_;
   };
 

@@ -20,6 +20,7 @@
 #include "common/user_record.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
+#include "tests/fakes/forwarding_file.h"
 #include "tests/fakes/standard_error_capture.h"
 
 namespace bbs::tov {
@@ -51,29 +52,20 @@ class WitnessFileSystem : public FileSystem {
   }
 
  private:
-  class WitnessFile : public SystemFile {
+  class WitnessFile : public ForwardingFile {
    public:
     WitnessFile(std::unique_ptr<SystemFile> file, WitnessFileSystem& witness, std::string name)
-        : file_(std::move(file)), witness_(witness), name_(std::move(name)) {}
-    std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
-      return file_->ReadAt(offset, into);
-    }
+        : ForwardingFile(std::move(file)), witness_(witness), name_(std::move(name)) {}
     void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
       witness_.Note("write " + name_);
-      file_->WriteAt(offset, bytes);
+      ForwardingFile::WriteAt(offset, bytes);
     }
-    std::size_t Read(std::span<char> into) override { return file_->Read(into); }
     void Write(std::span<const char> bytes) override {
       witness_.Note("write " + name_);
-      file_->Write(bytes);
+      ForwardingFile::Write(bytes);
     }
-    bool IsRegular() override { return file_->IsRegular(); }
-    std::uint64_t Size() override { return file_->Size(); }
-    void Resize(std::uint64_t length) override { file_->Resize(length); }
-    void Sync() override { file_->Sync(); }
 
    private:
-    std::unique_ptr<SystemFile> file_;
     WitnessFileSystem& witness_;
     std::string name_;
   };

@@ -20,6 +20,7 @@
 #include "common/file_system.h"
 #include "common/screen.h"
 #include "common/terminal.h"
+#include "tests/fakes/forwarding_file.h"
 
 namespace bbs {
 
@@ -71,29 +72,20 @@ class PictureWitness : public FileSystem, public CommandInterpreter {
   }
 
  private:
-  class WitnessedFile : public SystemFile {
+  class WitnessedFile : public ForwardingFile {
    public:
     WitnessedFile(std::unique_ptr<SystemFile> file, PictureWitness& witness, std::string name)
-        : file_(std::move(file)), witness_(witness), name_(std::move(name)) {}
+        : ForwardingFile(std::move(file)), witness_(witness), name_(std::move(name)) {}
     std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
       witness_.Note("read " + name_);
-      return file_->ReadAt(offset, into);
-    }
-    void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
-      file_->WriteAt(offset, bytes);
+      return ForwardingFile::ReadAt(offset, into);
     }
     std::size_t Read(std::span<char> into) override {
       witness_.Note("read " + name_);
-      return file_->Read(into);
+      return ForwardingFile::Read(into);
     }
-    void Write(std::span<const char> bytes) override { file_->Write(bytes); }
-    bool IsRegular() override { return file_->IsRegular(); }
-    std::uint64_t Size() override { return file_->Size(); }
-    void Resize(std::uint64_t length) override { file_->Resize(length); }
-    void Sync() override { file_->Sync(); }
 
    private:
-    std::unique_ptr<SystemFile> file_;
     PictureWitness& witness_;
     std::string name_;
   };

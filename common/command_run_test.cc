@@ -275,7 +275,9 @@ TEST(BuiltInSortOnRealFilesTest, SortsIntoAnotherFileOrTheInputItself) {
     input += "LINE " + std::to_string(119999 - i) + "\r\n";
     expected += "LINE " + std::to_string(100000 + i) + "\r\n";
   }
-  auto write = [&](const std::string& name) { std::ofstream(dir / name, std::ios::binary) << input; };
+  auto write = [&](const std::string& name) {
+    std::ofstream(dir / name, std::ios::binary) << input;
+  };
   auto read = [&](const std::string& name) {
     std::ifstream in(dir / name, std::ios::binary);
     std::ostringstream bytes;
@@ -292,9 +294,13 @@ TEST(BuiltInSortOnRealFilesTest, SortsIntoAnotherFileOrTheInputItself) {
       {"another file", "in", "out", [](const std::filesystem::path&) {}},
       {"the input itself", "in", "in", [](const std::filesystem::path&) {}},
       {"a hard link to the input", "in", "link",
-       [](const std::filesystem::path& d) { std::filesystem::create_hard_link(d / "in", d / "link"); }},
+       [](const std::filesystem::path& d) {
+         std::filesystem::create_hard_link(d / "in", d / "link");
+       }},
       {"a symbolic link to the input", "in", "symlink",
-       [](const std::filesystem::path& d) { std::filesystem::create_symlink(d / "in", d / "symlink"); }},
+       [](const std::filesystem::path& d) {
+         std::filesystem::create_symlink(d / "in", d / "symlink");
+       }},
   };
   BuiltInInterpreter interpreter(RealFileSystem());
   for (const Case& c : cases) {

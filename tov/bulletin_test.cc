@@ -164,7 +164,9 @@ TEST_F(WriteBulletinTest, IsWhatTheFileRulesWriteLineByLine) {
                       {"RETURN\rINSIDE, Y", "A\rB"},
                       {std::string(40, 'L'), std::string(30, 'C')},
                       {"", ""},
-                      {"\x8E" "DE, Z", "\xFF\x1b[0m"}};
+                      {"\x8E"
+                       "DE, Z",
+                       "\xFF\x1b[0m"}};
   const std::string titles[] = {"BBS User's Directory", "", std::string(300, 'T')};
   for (const std::string& title : titles) {
     SCOPED_TRACE(title.size());

@@ -60,16 +60,18 @@ TEST_F(LoadTest, KeepsListedEntriesInFileOrder) {
 // The usual lines are seen in place, any other is read by the rule: a file
 // read whole gives the list that the same bytes read in order (a pipe) do.
 TEST_F(LoadTest, AFileReadWholeGivesTheListThatReadingItInOrderGives) {
+  const std::string zeros(24, '\0');
   const std::string bytes =
       "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
-      "\"BAKER, TOM\",\"" + std::string(24, '\0') + "\"\r\n"  // a city of zero bytes
-      "\"CRUZ\0, ANA\",\"BOSTON\"\r\n"s +                      // a zero byte in a name
-      "\"DIAZ, ROSA\" , \"DUNHOLLOW\"\r\n"                         // blanks around the comma
-      "EVANS PAT,ELM CITY\r\n"                                   // unquoted fields
-      "\"FOX, AL\",\"A\",\"GRAY, JO\",\"B\"\r\n"                    // two entries on a line
-      "\", ONLY\",\"TOWN\"\r\n"                                     // not listed
+      "\"BAKER, TOM\",\"" +
+      zeros + "\"\r\n" +                          // a city of zero bytes
+      "\"CRUZ\0, ANA\",\"BOSTON\"\r\n"s +         // a zero byte in a name
+      "\"DIAZ, ROSA\" , \"DUNHOLLOW\"\r\n"        // blanks around the comma
+      "EVANS PAT,ELM CITY\r\n"                    // unquoted fields
+      "\"FOX, AL\",\"A\",\"GRAY, JO\",\"B\"\r\n"  // two entries on a line
+      "\", ONLY\",\"TOWN\"\r\n"                   // not listed
       "\"HILL, MAY\",\"HOPE\"\r\n"
-      "\x1a\"AFTER, MARK\",\"X\"\r\n";                             // after the end-of-file mark
+      "\x1a\"AFTER, MARK\",\"X\"\r\n";  // after the end-of-file mark
   const UserList whole = Load(bytes);
   file_system_.MakePipe("tmpuser2");
   const UserList in_order = LoadSortedWorkFile(file_system_, ActiveUsers::kFound);

@@ -25,7 +25,8 @@ class HeldText : public FileBytes {
 // their texts, also once the list has been moved and the texts given to Add
 // are gone.
 TEST(UserListTest, KeepsEntriesInPlaceAndCopiedInOrder) {
-  UserList list(std::make_unique<HeldText>("\"ADAMS, CAROL\",\"ALDERGROVE\"\r\n\"DIAZ, ROSA\",\"\"\r\n"));
+  UserList list(
+      std::make_unique<HeldText>("\"ADAMS, CAROL\",\"ALDERGROVE\"\r\n\"DIAZ, ROSA\",\"\"\r\n"));
   const std::string_view kept = list.bytes();
   list.AddInPlace(kept.substr(1, 12), kept.substr(16, 10));
   {

@@ -115,9 +115,13 @@ TEST(PutWorkLineTest, IsTheQuotedLineOfTheSafeTexts) {
       {"ANN SMITH", "SPRINGFIELD, IL"},
       {"ONLY", ""},
       {std::string(31, 'X'), std::string(24, 'Y')},
-      {"O\"HARA PAT\r", "A\"B\nC\x1a" "D"},
+      {"O\"HARA PAT\r",
+       "A\"B\nC\x1a"
+       "D"},
       {"FIRST\nX LAST", std::string("\0\0\0", 3)},
-      {"\x8E" "DE \tTAB", "\xFF\xFE"},
+      {"\x8E"
+       "DE \tTAB",
+       "\xFF\xFE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.name));

@@ -60,11 +60,11 @@ TEST_F(LoadTest, KeepsListedEntriesInFileOrder) {
 // The usual lines are seen in place, any other is read by the rule: a file
 // read whole gives the list that the same bytes read in order (a pipe) do.
 TEST_F(LoadTest, AFileReadWholeGivesTheListThatReadingItInOrderGives) {
+  const std::string zeros(24, '\0');
   const std::string bytes =
       "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
       "\"BAKER, TOM\",\"" +
-      std::string(24, '\0') +
-      "\"\r\n"                                    // a city of zero bytes
+      zeros + "\"\r\n" +                          // a city of zero bytes
       "\"CRUZ\0, ANA\",\"BOSTON\"\r\n"s +         // a zero byte in a name
       "\"DIAZ, ROSA\" , \"DUNHOLLOW\"\r\n"        // blanks around the comma
       "EVANS PAT,ELM CITY\r\n"                    // unquoted fields

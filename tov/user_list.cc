@@ -7,11 +7,9 @@ UserList::UserList(std::initializer_list<std::pair<std::string_view, std::string
 }
 
 void UserList::Add(std::string_view name, std::string_view city) {
-  const auto name_at = static_cast<std::uint32_t>(copies_.size());
-  copies_.append(name);
-  const auto city_at = static_cast<std::uint32_t>(copies_.size());
-  copies_.append(city);
-  entries_.push_back({name_at, city_at, Length(name), Length(city), true});
+  const auto name_at = static_cast<std::uint32_t>(kept_bytes_.size() + copies_.size());
+  copies_.append(name).append(kBetween).append(city);
+  entries_.push_back({name_at, Length(name), Length(city)});
 }
 
 }  // namespace bbs::tov

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,14 +22,18 @@ inline constexpr std::size_t kMaxListedEntries = 32767;
 // (0-based) is a listed name and its city.
 //
 // The texts are not copied where they can be seen in place: the list keeps
-// the bytes of the sorted work file and notes where each text lies in them,
+// the bytes of the sorted work file and notes where each entry lies in them,
 // so that loading takes next to no memory (a first touch of fresh memory is
 // what a large copy would cost most). Texts that are not in those bytes as
-// they read are copied, into one block of the list's own.
+// they read are copied, into one block of the list's own. In both places an
+// entry lies as a work-file line holds it, its city after its name and the
+// three bytes "," between them; an entry so takes 8 bytes.
 class UserList {
  public:
-  // The most bytes a list keeps: its entries note places in 32 bits.
-  static constexpr std::uint64_t kMostKeptBytes = std::numeric_limits<std::uint32_t>::max();
+  // The most bytes a list keeps: its places, in the kept bytes and then in
+  // the copies (at most 32,767 entries of two texts of 32,767 bytes), are
+  // counted in 32 bits.
+  static constexpr std::uint64_t kMostKeptBytes = std::uint64_t{1} << 31;
 
   UserList() = default;
   // The entries given as pairs of a name and a city, copied.
@@ -44,10 +47,11 @@ class UserList {
 
   // Room for `entries` entries, so that loading does not grow the list.
   void Reserve(std::size_t entries) { entries_.reserve(entries); }
-  // Adds an entry whose texts lie in bytes(). A text holds at most 32,767 bytes.
+  // Adds an entry that lies in bytes() as a work-file line holds it: `city`
+  // begins three bytes after `name` ends. A text holds at most 32,767 bytes.
   void AddInPlace(std::string_view name, std::string_view city) {
     entries_.push_back(
-        {OffsetIn(bytes(), name), OffsetIn(bytes(), city), Length(name), Length(city), false});
+        {static_cast<std::uint32_t>(name.data() - kept_bytes_.data()), Length(name), Length(city)});
   }
   // Adds an entry with copies of its texts.
   void Add(std::string_view name, std::string_view city);
@@ -56,36 +60,35 @@ class UserList {
   bool empty() const { return entries_.empty(); }
   std::string_view name(std::size_t index) const {
     const Entry& entry = entries_[index];
-    return Store(entry).substr(entry.name, entry.name_length);
+    return Place(entry.name, entry.name_length);
   }
   std::string_view city(std::size_t index) const {
     const Entry& entry = entries_[index];
-    return Store(entry).substr(entry.city, entry.city_length);
+    return Place(entry.name + entry.name_length + kBetween.size(), entry.city_length);
   }
 
  private:
-  // Where an entry's texts lie: in bytes() or, copied, in copies_.
+  static constexpr std::string_view kBetween = "\",\"";
+
+  // Where an entry lies: its name's place (through the kept bytes, then the
+  // copies) and the lengths of its texts.
   struct Entry {
     std::uint32_t name;
-    std::uint32_t city;
     std::uint16_t name_length;
     std::uint16_t city_length;
-    bool copied;
   };
 
-  static std::uint32_t OffsetIn(std::string_view store, std::string_view text) {
-    return static_cast<std::uint32_t>(text.data() - store.data());
-  }
   static std::uint16_t Length(std::string_view text) {
     return static_cast<std::uint16_t>(text.size());
   }
-  std::string_view Store(const Entry& entry) const {
-    return entry.copied ? std::string_view(copies_) : bytes();
+  std::string_view Place(std::size_t at, std::size_t length) const {
+    if (at < kept_bytes_.size()) return kept_bytes_.substr(at, length);
+    return std::string_view(copies_).substr(at - kept_bytes_.size(), length);
   }
 
   std::unique_ptr<FileBytes> kept_;
   std::string_view kept_bytes_;  // kept_->bytes(), asked for once
-  std::string copies_;  // at most 32,767 entries of two texts of 32,767 bytes: within 32 bits
+  std::string copies_;
   std::vector<Entry> entries_;
 };
 

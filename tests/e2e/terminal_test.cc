@@ -14,6 +14,7 @@
 
 #include "common/banners.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/tmux_pane.h"
 
 namespace bbs::e2e {
 namespace {
@@ -104,47 +105,6 @@ std::string Repeat(const std::string& piece, int times) {
   return text;
 }
 
-// A tmux server of this test's own, one pane of 80 x 25 without status line.
-// Its socket lies at `socket`, so nothing of it outlives the test's scratch
-// directory.
-class TmuxPane {
- public:
-  explicit TmuxPane(const fs::path& socket) : socket_(socket.string()) {}
-  ~TmuxPane() { Tmux("kill-server >/dev/null 2>&1"); }
-
-  bool Start(const fs::path& script) {
-    return Tmux("-f /dev/null set-option -g status off \\; new-session -d -x 80 -y 25 'sh " +
-                script.string() + "'") == 0;
-  }
-
-  // The 25 rows; with colours, the SGR sequences are kept.
-  std::vector<std::string> Capture(bool colours) {
-    const std::string command = "LANG=C.UTF-8 tmux -S " + socket_ + " capture-pane -p -N" +
-                                (colours ? " -e" : "") + " 2>/dev/null";
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return lines;
-    std::string line;
-    for (int c; (c = std::fgetc(pipe)) != EOF;) {
-      if (c == '\n') {
-        lines.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(c);
-      }
-    }
-    pclose(pipe);
-    return lines;
-  }
-
- private:
-  int Tmux(const std::string& arguments) {
-    return std::system(("LANG=C.UTF-8 tmux -S " + socket_ + " " + arguments).c_str());
-  }
-
-  std::string socket_;
-};
-
 bool Blank(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     if (line.find_first_not_of(' ') != std::string::npos) return false;
@@ -166,14 +126,14 @@ class TerminalTest : public ::testing::Test {
     std::ofstream(control_ / "run.sh")
         << "cd " << dir_.path() << " && env -u COMSPEC -u NO_COLOR TZ=UTC LANG=C.UTF-8 " << preload
         << ProgramPath(program) << "; touch " << done << "; sleep 30\n";
-    ASSERT_TRUE(pane_.Start(control_ / "run.sh"));
+    ASSERT_TRUE(pane_.Start(control_ / "run.sh", 25, 80));
     for (int wait = 0; wait < 400 && !fs::exists(done); ++wait) {
       std::this_thread::sleep_for(milliseconds(50));
     }
     ASSERT_TRUE(fs::exists(done)) << program << " did not end";
     std::vector<std::string> previous;
     for (int wait = 0; wait < 40; ++wait) {
-      std::vector<std::string> lines = pane_.Capture(true);
+      std::vector<std::string> lines = pane_.VisibleWithColours();
       if (lines == previous) break;
       previous = lines;
       std::this_thread::sleep_for(milliseconds(100));
@@ -205,7 +165,7 @@ class TerminalTest : public ::testing::Test {
 
 TEST_F(TerminalTest, TovBannerInAnEmptyDirectory) {
   RunOnPane("tov");
-  std::vector<std::string> plain = pane_.Capture(false);
+  std::vector<std::string> plain = pane_.VisibleWhole();
   if (Blank(plain)) GTEST_SKIP() << "tov printed nothing on its terminal";
   ASSERT_EQ(25u, plain.size());
 

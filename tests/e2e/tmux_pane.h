@@ -30,6 +30,10 @@ class TmuxPane {
 
   // The visible rows as plain text, trailing blanks cut.
   std::vector<std::string> Visible() { return Capture(""); }
+  // The visible rows whole, trailing blanks kept; with colours, their SGR
+  // sequences too.
+  std::vector<std::string> VisibleWhole() { return Capture(" -N"); }
+  std::vector<std::string> VisibleWithColours() { return Capture(" -N -e"); }
   // The scrollback and the visible rows, lines the terminal wrapped joined.
   std::vector<std::string> WithScrollback() { return Capture(" -J -S -2000"); }
 

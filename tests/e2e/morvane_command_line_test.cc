@@ -14,12 +14,6 @@
 namespace bbs::e2e {
 namespace {
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // Every file of the directory and its bytes.
 std::map<std::string, std::string> Snapshot(const ScratchDir& dir) {
   std::map<std::string, std::string> files;

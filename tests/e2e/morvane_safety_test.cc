@@ -16,12 +16,6 @@
 namespace bbs::e2e {
 namespace {
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 const std::string kSession = Lines({"john sample,Greenvale"});
 const std::string kEarlierLog = Lines({"earlier run", " "});
 

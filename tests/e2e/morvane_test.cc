@@ -15,12 +15,6 @@ namespace {
 
 constexpr char kUserFile[] = "USERS";
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 std::string WithCity(std::string record, const std::string& city) {
   std::string padded = city.substr(0, kCityWidth);
   padded.resize(kCityWidth, ' ');

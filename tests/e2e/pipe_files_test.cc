@@ -17,12 +17,6 @@
 namespace bbs::e2e {
 namespace {
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 std::string Board() {
   return MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS") +
          MakeRecord("TOM BAKER", 20, "BRACKWATER, OR");

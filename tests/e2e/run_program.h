@@ -53,6 +53,13 @@ struct RunResult {
   std::string err;
 };
 
+// The lines, each ended with CR LF, as the programs' text files hold them.
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 // Path of a built program ("tov" or "morvane").
 std::string ProgramPath(const std::string& program);
 

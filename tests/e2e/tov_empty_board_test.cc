@@ -17,12 +17,6 @@ namespace fs = std::filesystem;
 const std::string kDefaultParameters = "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
 const std::string kLastBulletin = "the bulletin of an earlier run\r\n";
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // A new board: the SYSOP, callers below the minimum level (the last one
 // too) and a record in no class.
 std::string NewBoard() {

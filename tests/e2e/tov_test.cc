@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 
 const std::string kDefaultParameters = "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 class TovTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -19,7 +19,10 @@ namespace bbs {
 namespace {
 
 // Waits for the child's end; its exit status is not looked at. A wait cut
-// short by a signal is repeated while the child still exists.
+// short by a signal is repeated while the child still exists: an interrupt
+// sent to this process alone is not passed on, and the run looks at it once
+// the command has ended, so that nothing the command writes outlasts the run
+// (the next run could be reading it by then) and a removal is whole.
 void WaitFor(pid_t child) {
   int status = 0;
   while (child > 0 && waitpid(child, &status, 0) == -1 && kill(child, 0) == 0) {

@@ -80,6 +80,15 @@ std::string SystemPart(const Failure& failure);
 // The number as the trap prints and logs it.
 inline int AsInt(ErrorNumber number) { return static_cast<int>(number); }
 
-enum class ExitStatus { kOk = 0, kTrapped = 1, kFatal = 2, kUsage = 64 };
+// kInterrupted is no status of its own: the program ends by the signal
+// (EndByInterrupt in common/process_platform.h).
+enum class ExitStatus {
+  kOk = 0,
+  kTrapped = 1,
+  kFatal = 2,
+  kUsage = 64,
+  kDirectoryBusy = 75,
+  kInterrupted = -1,
+};
 
 }  // namespace bbs

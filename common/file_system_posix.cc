@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/file_system.h"
+#include "common/interrupts.h"
 
 namespace bbs {
 namespace {
@@ -100,7 +101,10 @@ class PosixFile : public SystemFile {
     while (done < into.size()) {
       ssize_t got = ::pread(descriptor_, into.data() + done, into.size() - done,
                             static_cast<off_t>(offset + done));
-      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno == EINTR) {
+        StopWhenInterrupted();
+        continue;
+      }
       if (got < 0) RaiseFromErrno(Operation::kRead, name_);
       if (got == 0) break;
       done += static_cast<std::size_t>(got);
@@ -126,6 +130,7 @@ class PosixFile : public SystemFile {
       ssize_t got = ::read(descriptor_, into.data(), into.size());
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno != EINTR) RaiseFromErrno(Operation::kRead, name_);
+      StopWhenInterrupted();  // a named pipe with no writer yet waits here
     }
   }
 
@@ -179,6 +184,10 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
                                    Operation where) override {
     int descriptor = ::open(name.c_str(), OpenFlags(access, creation), 0666);
+    while (descriptor < 0 && errno == EINTR) {  // a named pipe waits for its other end
+      StopWhenInterrupted();
+      descriptor = ::open(name.c_str(), OpenFlags(access, creation), 0666);
+    }
     if (descriptor < 0) RaiseFromErrno(where, name);
     struct stat status;
     const bool known = ::fstat(descriptor, &status) == 0;

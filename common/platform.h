@@ -1,6 +1,8 @@
 // What a program run is given of the platform, passed in so tests can stand in.
 #pragma once
 
+#include "common/directory_lock.h"
+
 namespace bbs {
 
 class Clock;
@@ -13,6 +15,9 @@ struct Platform {
   Clock& clock;
   Console& console;
   CommandInterpreter& interpreter;
+  // One run per directory; a run given none (a test, a dry run's inner run)
+  // has it always.
+  DirectoryLock& directory_lock = NoDirectoryLock();
 };
 
 }  // namespace bbs

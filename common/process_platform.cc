@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
@@ -10,12 +11,19 @@
 #include "common/command_run.h"
 #include "common/console.h"
 #include "common/file_system.h"
+#include "common/interrupts.h"
 #include "common/speaker.h"
 
 namespace bbs {
 namespace {
 
 constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// A day: a longer wait is surely a slip in the setting.
+constexpr double kLongestLockWait = 24 * 60 * 60;
+
+extern "C" void NoteInterruptSignal(int signal) { NoteInterrupt(signal); }
 
 // The variable's value; empty when it is not set.
 std::string_view Variable(const char* name) {
@@ -47,15 +55,51 @@ ProcessEnvironment ReadProcessEnvironment() {
   environment.colours =
       Variable("NO_COLOR").empty() ? ColourMode::kColours : ColourMode::kNoColours;
   environment.comspec = Variable("COMSPEC");
+  environment.error_is_terminal = isatty(kStandardError) == 1;
+  environment.lock_wait_steps = LockWaitSteps(Variable("BBS_LOCK_WAIT"));
   return environment;
+}
+
+int LockWaitSteps(std::string_view seconds_text) {
+  const std::string text(seconds_text);
+  char* end = nullptr;
+  const double seconds = text.empty() ? -1 : std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(seconds >= 0) || seconds > kLongestLockWait) {
+    return kDefaultLockWaitSteps;
+  }
+  return static_cast<int>(std::lround(seconds * 10));
 }
 
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
+void CatchInterrupts() {
+  for (int signal : kInterruptSignals) {
+    struct sigaction action {};
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    action.sa_handler = NoteInterruptSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocking call returns to look at the note
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+void EndByInterrupt() {
+  const int signal = PendingInterrupt();
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  std::raise(signal);
+  std::_Exit(128 + signal);  // not reached: the signal's action ends the process
+}
+
 ProcessPlatform::ProcessPlatform(const ProcessEnvironment& environment)
     : console_(ConsoleFor(environment, SystemClock())),
       interpreter_(InterpreterFor(environment, RealFileSystem())),
-      platform_{RealFileSystem(), SystemClock(), *console_, *interpreter_} {}
+      directory_lock_(WorkingDirectoryLockFor(environment)),
+      platform_{RealFileSystem(), SystemClock(), *console_, *interpreter_, *directory_lock_} {}
 
 ProcessPlatform::~ProcessPlatform() = default;
 

@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "common/directory_lock.h"
 #include "common/platform.h"
 #include "common/terminal.h"
 
@@ -21,10 +23,35 @@ struct ProcessEnvironment {
   // The interpreter program COMSPEC names; empty (COMSPEC not set, or set but
   // empty) for the built-in interpreter.
   std::string comspec;
+  // Standard error is a terminal: a run that waits for the directory's lock
+  // says so there.
+  bool error_is_terminal = false;
+  // How long a run waits for the directory's lock, in tenths of a second:
+  // BBS_LOCK_WAIT seconds (a whole or decimal number, 0 for no wait), 30 s
+  // when it is not set or not such a number.
+  int lock_wait_steps = kDefaultLockWaitSteps;
 };
 
-// Reads TERM, NO_COLOR, COMSPEC and whether standard output is a terminal.
+// Reads TERM, NO_COLOR, COMSPEC, BBS_LOCK_WAIT and whether standard output
+// and standard error are terminals.
 ProcessEnvironment ReadProcessEnvironment();
+
+// The lock wait of a BBS_LOCK_WAIT value, in tenths of a second.
+int LockWaitSteps(std::string_view seconds_text);
+
+// Lets SIGINT, SIGTERM and SIGHUP note an interrupt (common/interrupts.h)
+// instead of ending the process; a signal ignored when the program started
+// (nohup, a background job) stays ignored. A blocking call the signal cuts
+// short returns, so that the run looks at the note.
+void CatchInterrupts();
+
+// Ends the process by the interrupt noted: the signal's own action is
+// restored and the signal raised again, so the shell or the service manager
+// sees a run ended by it.
+[[noreturn]] void EndByInterrupt();
+
+// The real lock of the working directory (common/directory_lock_posix.cc).
+std::unique_ptr<DirectoryLock> WorkingDirectoryLockFor(const ProcessEnvironment& environment);
 
 // Called first in main, before anything is written: a reader of a pipe that
 // went away makes a write fail (an I/O error, trapped and logged) instead of
@@ -33,7 +60,8 @@ void IgnoreBrokenPipes();
 
 // The platform a run of this process is given. The console shows on standard
 // output when that is a terminal; otherwise nothing is shown or sounded. The
-// built-in interpreter works over the same real file system.
+// built-in interpreter works over the same real file system. The lock is that
+// of the working directory.
 class ProcessPlatform {
  public:
   explicit ProcessPlatform(const ProcessEnvironment& environment);
@@ -46,6 +74,7 @@ class ProcessPlatform {
  private:
   std::unique_ptr<Console> console_;
   std::unique_ptr<CommandInterpreter> interpreter_;
+  std::unique_ptr<DirectoryLock> directory_lock_;
   Platform platform_;
 };
 

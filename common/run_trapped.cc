@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "common/interrupts.h"
+
 namespace bbs {
 
 ExitStatus RunTrapped(const std::function<ExitStatus()>& steps,
@@ -19,6 +21,8 @@ ExitStatus RunTrapped(const std::function<ExitStatus()>& steps,
     return fatal(inner);
   } catch (const FailureInTrap& inner) {
     return fatal(inner.failure);
+  } catch (const Interrupt&) {
+    return ExitStatus::kInterrupted;
   }
 }
 

@@ -18,7 +18,9 @@ struct FailureInTrap {
 // Runs `steps` and returns their status. A Failure they raise, or memory
 // running out (as error 7, kOutOfMemory), goes to `trap`, whose status ends
 // the run. A Failure raised by the trap, or a FailureInTrap thrown by the
-// steps, goes to `fatal` instead.
+// steps, goes to `fatal` instead. An Interrupt (common/interrupts.h), from
+// the steps or the trap, ends the run with kInterrupted: the steps tidy up
+// before they let it go on.
 ExitStatus RunTrapped(const std::function<ExitStatus()>& steps,
                       const std::function<ExitStatus(const Failure&)>& trap,
                       const std::function<ExitStatus(const Failure&)>& fatal);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/interrupts.h"
+
 namespace bbs {
 namespace {
 
@@ -48,6 +50,16 @@ TEST(RunTrappedTest, EachFailureGoesToItsHandler) {
        [] {},
        ExitStatus::kFatal,
        {"fatal 70"}},
+      {"an interrupt: neither trap nor fatal end",
+       []() -> ExitStatus { throw Interrupt{2}; },
+       [] {},
+       ExitStatus::kInterrupted,
+       {}},
+      {"an interrupt while the trap runs",
+       []() -> ExitStatus { Raise(ErrorNumber::kDiskFull); },
+       [] { throw Interrupt{15}; },
+       ExitStatus::kInterrupted,
+       {"trap 61"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

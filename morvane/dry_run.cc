@@ -15,11 +15,11 @@
 
 namespace bbs::morvane {
 
-DryRunOutcome DryRun(FileSystem& file_system, Clock& clock) {
+DryRunOutcome DryRun(FileSystem& file_system, Clock& clock, DirectoryLock& lock) {
   OverlayFileSystem overlay(file_system);
   Console console(std::make_unique<NullDisplay>(), std::make_unique<SilentSpeaker>());
   BuiltInInterpreter interpreter(overlay);
-  Platform platform{overlay, clock, console, interpreter};
+  Platform platform{overlay, clock, console, interpreter, lock};
   DryRunOutcome outcome{Run(platform, Notices::kNone), {}};
   try {
     outcome.log_gain = overlay.WrittenPart(std::string(kLogFileName));

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/directory_lock.h"
 #include "common/error.h"
 
 namespace bbs {
@@ -21,6 +22,8 @@ struct DryRunOutcome {
   std::string log_gain;  // the bytes morvane.log would gain, line ends included
 };
 
-DryRunOutcome DryRun(FileSystem& file_system, Clock& clock);
+// Holds `lock` as a run would (a busy directory: status 75, no log lines).
+DryRunOutcome DryRun(FileSystem& file_system, Clock& clock,
+                     DirectoryLock& lock = NoDirectoryLock());
 
 }  // namespace bbs::morvane

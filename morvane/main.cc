@@ -1,7 +1,9 @@
 // morvane, the city updater: applies morvane.dat to the user file.
+#include <memory>
 #include <string>
 
 #include "common/clock.h"
+#include "common/directory_lock.h"
 #include "common/file_system.h"
 #include "common/process_platform.h"
 #include "common/standard_error.h"
@@ -15,10 +17,13 @@ namespace {
 
 // The log lines of a dry run go to standard output as the log would get them.
 // Output that cannot be written ends the dry run with status 1 whatever the
-// run's status.
+// run's status. It holds the directory's lock, so that what it reads is not
+// being changed by a run; an interrupt ends it at once, as nothing is written.
 int DryRunToStandardOutput() {
+  const std::unique_ptr<bbs::DirectoryLock> lock =
+      bbs::WorkingDirectoryLockFor(bbs::ReadProcessEnvironment());
   const bbs::morvane::DryRunOutcome outcome =
-      bbs::morvane::DryRun(bbs::RealFileSystem(), bbs::SystemClock());
+      bbs::morvane::DryRun(bbs::RealFileSystem(), bbs::SystemClock(), *lock);
   const bbs::ExitStatus printed =
       bbs::PrintOnStandardOutput(bbs::morvane::kProgramName, outcome.log_gain);
   if (printed != bbs::ExitStatus::kOk) return static_cast<int>(printed);
@@ -42,6 +47,12 @@ int main(int argc, char** argv) {
     case bbs::morvane::Action::kRun:
       break;
   }
-  bbs::ProcessPlatform process(bbs::ReadProcessEnvironment());
-  return static_cast<int>(bbs::morvane::Run(process.platform()));
+  bbs::CatchInterrupts();
+  bbs::ExitStatus status;
+  {
+    bbs::ProcessPlatform process(bbs::ReadProcessEnvironment());
+    status = bbs::morvane::Run(process.platform());
+  }  // the terminal is left complete before the process ends by its signal
+  if (status == bbs::ExitStatus::kInterrupted) bbs::EndByInterrupt();
+  return static_cast<int>(status);
 }

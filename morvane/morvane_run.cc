@@ -8,9 +8,11 @@
 #include "common/clock.h"
 #include "common/command_run.h"
 #include "common/console.h"
+#include "common/directory_lock.h"
 #include "common/fatal_report.h"
 #include "common/file_system.h"
 #include "common/files.h"
+#include "common/interrupts.h"
 #include "common/numbers.h"
 #include "common/run_trapped.h"
 #include "common/standard_error.h"
@@ -34,6 +36,15 @@ constexpr std::string_view kEraseSessionFile = "erase morvane.dat";
 constexpr std::string_view kSessionFileKept =
     "morvane.dat could not be removed; its entries will be applied again";
 
+// A count with its thousands apart: "1,204".
+std::string CountText(float count) {
+  std::string digits = std::to_string(static_cast<long long>(count));
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
+
 // One city update: the run-wide values and the steps that share them.
 class CityUpdate {
  public:
@@ -43,6 +54,7 @@ class CityUpdate {
   ExitStatus Run();
 
  private:
+  ExitStatus ApplyBatch();
   void ReadParameterFile();
   void RefuseUserFileInAnotherRole();
   void OpenUserFile();
@@ -53,6 +65,7 @@ class CityUpdate {
   void ChangeCity(std::int32_t record, std::string_view city, std::string& log_line);
   bool SessionFileStillThere();
   void WriteSummary();
+  void EndInterrupted(int signal);
 
   Platform& platform_;
   Notices notices_;
@@ -65,41 +78,20 @@ class CityUpdate {
   std::int32_t whole_records_ = 0;
   float changed_count_ = 0;
   float not_found_count_ = 0;
+  bool batch_applied_ = false;
 };
 
 ExitStatus CityUpdate::Run() {
   const auto steps = [this] {
-    platform_.console.Show(PaintMorvaneBanner);
-    // On the terminal before the parameter file, which may be a named pipe.
-    platform_.console.Refresh(DrawTiming::kNow);
-
-    stage_ = RunStage::kParameter;
-    ReadParameterFile();
-
-    stage_ = RunStage::kUserFile;
-    OpenUserFile();
-
-    stage_ = RunStage::kSessionOpen;
-    files_.OpenInput(kSessionFileName, kSessionFileNumber, LineEnds::kCrLfOrLf);
-
-    stage_ = RunStage::kProcessing;
-    record_count_ = static_cast<float>(files_.FileLength(kUserFileNumber)) / kRecordLength;
-    files_.OpenAppend(kLogFileName, kLogFileNumber);
-    ApplyEntries();
-    // The changes must be on the disk before the session data file is gone.
-    files_.Sync(kUserFileNumber);
-    files_.CloseAll();
-
-    RunCommand(platform_.interpreter, kEraseSessionFile);
-    const bool session_file_kept = SessionFileStillThere();
-    WriteSummary();
-    platform_.console.Finish();
-    if (!session_file_kept) return ExitStatus::kOk;
-    // The summary is true, but the next run would apply every entry again.
-    if (notices_ == Notices::kOnStandardError) {
-      TellOnStandardError(kProgramName, platform_.console, Audience::kAlways, kSessionFileKept);
+    if (TakeDirectoryLock(platform_.directory_lock, kProgramName) == LockAttempt::kBusy) {
+      return ExitStatus::kDirectoryBusy;
     }
-    return ExitStatus::kTrapped;
+    try {
+      return ApplyBatch();
+    } catch (const Interrupt& interrupt) {
+      EndInterrupted(interrupt.signal);
+      throw;
+    }
   };
   return RunTrapped(
       steps,
@@ -109,6 +101,66 @@ ExitStatus CityUpdate::Run() {
       [this](const Failure& inner) {
         return FatalEnd(platform_.console, files_, inner, kProgramName);
       });
+}
+
+// The run's steps once the directory is its own. An interrupt is looked at
+// before each entry: the entry in hand is applied and logged whole.
+ExitStatus CityUpdate::ApplyBatch() {
+  platform_.console.Show(PaintMorvaneBanner);
+  // On the terminal before the parameter file, which may be a named pipe.
+  platform_.console.Refresh(DrawTiming::kNow);
+
+  stage_ = RunStage::kParameter;
+  ReadParameterFile();
+
+  stage_ = RunStage::kUserFile;
+  OpenUserFile();
+
+  stage_ = RunStage::kSessionOpen;
+  files_.OpenInput(kSessionFileName, kSessionFileNumber, LineEnds::kCrLfOrLf);
+
+  stage_ = RunStage::kProcessing;
+  record_count_ = static_cast<float>(files_.FileLength(kUserFileNumber)) / kRecordLength;
+  files_.OpenAppend(kLogFileName, kLogFileNumber);
+  ApplyEntries();
+  batch_applied_ = true;
+  // The changes must be on the disk before the session data file is gone.
+  files_.Sync(kUserFileNumber);
+  files_.CloseAll();
+
+  RunCommand(platform_.interpreter, kEraseSessionFile);
+  const bool session_file_kept = SessionFileStillThere();
+  WriteSummary();
+  platform_.console.Finish();
+  if (!session_file_kept) return ExitStatus::kOk;
+  // The summary is true, but the next run would apply every entry again.
+  if (notices_ == Notices::kOnStandardError) {
+    TellOnStandardError(kProgramName, platform_.console, Audience::kAlways, kSessionFileKept);
+  }
+  return ExitStatus::kTrapped;
+}
+
+// The entries applied so far stay applied, each with its log line; the user
+// file is made durable, morvane.dat stays for the next run (which applies
+// the batch again: the cities come out the same), and no summary is logged,
+// since a summary says that the batch was done.
+void CityUpdate::EndInterrupted(int signal) {
+  const bool applying = stage_ == RunStage::kProcessing && !batch_applied_;
+  if (applying) files_.Sync(kUserFileNumber);
+  files_.CloseAll();
+  platform_.console.Finish();
+  std::string line = "interrupted by " + SignalName(signal);
+  if (batch_applied_) {
+    line += " after the whole batch was applied";
+  } else {
+    if (applying) {
+      line += " after " + CountText(changed_count_ + not_found_count_) + " entries (" +
+              CountText(changed_count_) + " changed, " + CountText(not_found_count_) +
+              " not found)";
+    }
+    line += "; morvane.dat kept";
+  }
+  TellOnStandardError(kProgramName, platform_.console, Audience::kAlways, line);
 }
 
 void CityUpdate::ReadParameterFile() {
@@ -152,6 +204,7 @@ void CityUpdate::ApplyEntries() {
   SessionEntry entry;
   std::string log_line;
   do {
+    StopWhenInterrupted();
     ReadSessionEntry(files_, kSessionFileNumber, entry);
     ApplyEntry(index, entry, log_line);
   } while (!files_.AtEnd(kSessionFileNumber));

@@ -44,6 +44,12 @@ int main(int argc, char** argv) {
       break;
   }
   KeepFreedMemory();
-  bbs::ProcessPlatform process(bbs::ReadProcessEnvironment());
-  return static_cast<int>(bbs::tov::Run(process.platform(), bbs::CommandLineText(argc, argv)));
+  bbs::CatchInterrupts();
+  bbs::ExitStatus status;
+  {
+    bbs::ProcessPlatform process(bbs::ReadProcessEnvironment());
+    status = bbs::tov::Run(process.platform(), bbs::CommandLineText(argc, argv));
+  }  // the terminal is left complete before the process ends by its signal
+  if (status == bbs::ExitStatus::kInterrupted) bbs::EndByInterrupt();
+  return static_cast<int>(status);
 }

@@ -6,9 +6,11 @@
 #include "common/banners.h"
 #include "common/clock.h"
 #include "common/console.h"
+#include "common/directory_lock.h"
 #include "common/fatal_report.h"
 #include "common/file_system.h"
 #include "common/files.h"
+#include "common/interrupts.h"
 #include "common/numbers.h"
 #include "common/run_trapped.h"
 #include "common/standard_error.h"
@@ -34,6 +36,7 @@ struct RunValues {
   Weekday weekday;
   float record_count = 0;
   ScanCounts counts;
+  bool bulletin_written = false;
 };
 
 LogFacts FactsOf(const RunValues& values) {
@@ -49,8 +52,10 @@ void RemoveWorkFile(FileSystem& file_system, std::string_view name) {
   file_system.RemoveIfPresent(std::string(name));
 }
 
-// The steps of one run after the trap is in place, in order. Returns early
-// at the two designed ends (weekday refusal, empty user file).
+// The steps of one run after the trap is in place and the directory's lock
+// held, in order. Returns early at the two designed ends (weekday refusal,
+// empty user file). An interrupt is looked at where no file is half-written:
+// after the scan, after the sort, before the bulletin and after its entry.
 void RunSteps(Platform& platform, Files& files, std::string_view command_line, RunValues& values) {
   Console& console = platform.console;
   Clock& clock = platform.clock;
@@ -106,6 +111,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   ScanScreen scan_screen(console);
   values.counts = ScanUsers(files, scan_screen, parameters.levels, values.record_count);
   files.CloseAll();
+  StopWhenInterrupted();
 
   // Sort.
   console.Show(PaintTovBanner);
@@ -115,13 +121,12 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   // nothing must not pass that file off as its own.
   RemoveWorkFile(platform.file_system, kSortedWorkFileName);
   SortWorkFile(platform.interpreter);
+  StopWhenInterrupted();
 
-  // Create: the log entry comes first, so it is there even when the
-  // bulletin fails.
+  // Create.
   console.Show(PaintTovBanner);
   ShowCreating(console, parameters.bulletin_file);
   console.Refresh(DrawTiming::kNow);
-  WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
 
   const ActiveUsers scan_found =
       values.counts.active_users > 0 ? ActiveUsers::kFound : ActiveUsers::kNoneFound;
@@ -130,16 +135,42 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   // that came into being during the run (through a link that led nowhere
   // before, or a path spelled otherwise) is told by what it is.
   CheckEachFileHasOneRole(platform.file_system, parameters.user_file, parameters.bulletin_file);
+  StopWhenInterrupted();
   WriteBulletin(files, parameters.bulletin_file, parameters.title, list, [&] {
     const CivilTime now = clock.Now();
     if (values.weekday.name.empty()) values.weekday = ComputeWeekday(now);
     return BuildDateStamp(now, values.weekday.name);
   });
+  values.bulletin_written = true;
+  // Logged once the bulletin is whole on the disk, so that the log never
+  // says it was created when it was not; a failure before here logs the
+  // error entry alone.
+  WriteLogEntry(files, clock, LogKind::kBulletinCreated, FactsOf(values));
+  StopWhenInterrupted();
 
   // Clean-up.
   RemoveWorkFile(platform.file_system, kWorkFileName);
   RemoveWorkFile(platform.file_system, kSortedWorkFileName);
   console.Clear();
+}
+
+// What an interrupted run tells, below the picture left as it was:
+//   "interrupted by SIGINT; BULLET7 not changed"
+void EndInterrupted(Platform& platform, Files& files, const RunValues& values, int signal) {
+  try {
+    files.CloseAll();
+  } catch (const Failure&) {
+    // Only work files can be open here; the next run replaces them.
+  }
+  platform.console.Finish();
+  const std::string& bulletin = values.parameters.bulletin_file;
+  std::string line = "interrupted by " + SignalName(signal);
+  if (values.bulletin_written) {
+    line += " after " + bulletin + " was written";
+  } else if (!bulletin.empty()) {
+    line += "; " + bulletin + " not changed";
+  }
+  TellOnStandardError(kProgramName, platform.console, Audience::kAlways, line);
 }
 
 }  // namespace
@@ -149,7 +180,15 @@ ExitStatus Run(Platform& platform, std::string_view command_line) {
   RunValues values;
   return RunTrapped(
       [&] {
-        RunSteps(platform, files, command_line, values);
+        if (TakeDirectoryLock(platform.directory_lock, kProgramName) == LockAttempt::kBusy) {
+          return ExitStatus::kDirectoryBusy;
+        }
+        try {
+          RunSteps(platform, files, command_line, values);
+        } catch (const Interrupt& interrupt) {
+          EndInterrupted(platform, files, values, interrupt.signal);
+          throw;
+        }
         files.CloseAll();
         platform.console.Finish();
         return ExitStatus::kOk;

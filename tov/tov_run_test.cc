@@ -233,6 +233,9 @@ TEST(TovRunTrapTest, TrappedFailures) {
     std::string log;
     std::string standard_error;
     std::string shown;  // on some row of the screen the run leaves
+    // The bulletin is whole before the log is written: a log that fails
+    // then leaves the new bulletin.
+    bool bulletin_written = false;
   };
   const std::string in_trap = "Path/File access error in TOV (tov.log)";
   const std::string refused = "error 75: Path/File access error";
@@ -248,7 +251,7 @@ TEST(TovRunTrapTest, TrappedFailures) {
        " Error Number 61 encountered "},
       {"bulletin's opening refused",
        [](TestPlatform& t) { t.fs.FailNext("BULLET7", Operation::kOpenOutput, EACCES); },
-       ExitStatus::kTrapped, BulletinCreatedEntry() + OtherErrorEntry(75),
+       ExitStatus::kTrapped, OtherErrorEntry(75),
        "tov: " + refused + " (BULLET7: Permission denied)\n", " Error Number 75 encountered "},
       {"parameter file ending early", [](TestPlatform& t) { t.fs.Put("tov.prm", "USERS\r\n"); },
        ExitStatus::kTrapped, OtherErrorEntry(62), "tov: error 62: Input past end of file\n",
@@ -269,7 +272,7 @@ TEST(TovRunTrapTest, TrappedFailures) {
        "tov: " + refused +
            " (tov.log: Permission denied)\n"
            "tov: Path/File access error in TOV (tov.log: Permission denied)\n",
-       in_trap},
+       in_trap, true},
       {"default parameter file that cannot be written",
        [](TestPlatform& t) {
          t.fs.Remove("tov.prm");
@@ -293,7 +296,7 @@ TEST(TovRunTrapTest, TrappedFailures) {
       shown = shown || test.console.screen().RowText(row).find(c.shown) != std::string::npos;
     }
     EXPECT_TRUE(shown) << c.shown;
-    EXPECT_FALSE(test.fs.Exists("BULLET7"));
+    EXPECT_EQ(c.bulletin_written, test.fs.Exists("BULLET7"));
   }
 }
 

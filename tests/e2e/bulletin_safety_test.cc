@@ -62,12 +62,6 @@ std::string LongOld() { return std::string(20'000, 'x') + "\r\n"; }
 // Between every other file of the run and the new bulletin.
 constexpr std::uint64_t kLimit = 8000;
 
-std::string KindThree(const std::string& bulletin) {
-  return bulletin + " created with " + std::to_string(kUsers) +
-         " active users on 12-20-1989 at 10:15:07\r\n"
-         "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n";
-}
-
 const std::string kKindFourDiskFull =
     "!! .. OTHER ERROR, 61 - occurred on 12-20-1989 at 10:15:07\r\n";
 
@@ -133,7 +127,7 @@ TEST_F(BulletinSafetyTest, FailedWriteLeavesTheEarlierBulletinOrNone) {
     // The file-size limit makes the write fail as a file too large.
     const std::string reason = c.limit > 0 ? "File too large" : "No space left on device";
     EXPECT_EQ("tov: error 61: Disk full (" + c.bulletin_name + ": " + reason + ")\n", result.err);
-    EXPECT_EQ(KindThree(c.bulletin_name) + kKindFourDiskFull, board.Read("tov.log"));
+    EXPECT_EQ(kKindFourDiskFull, board.Read("tov.log"));
     EXPECT_EQ(Board(), board.Read("USERS"));
     EXPECT_EQ(was_link, fs::is_symlink(board / "BULLET7"));
     if (kept.empty()) {

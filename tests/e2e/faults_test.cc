@@ -44,12 +44,6 @@ std::string WithClockMasked(const std::string& log) {
   return std::regex_replace(log, date_at_time, "12-20-1989 at 10:15:07");
 }
 
-std::string KindThree(const std::string& bulletin) {
-  return bulletin +
-         " created with 2 active users on 12-20-1989 at 10:15:07\r\n"
-         "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n";
-}
-
 std::string KindFour(int error_number) {
   return "!! .. OTHER ERROR, " + std::to_string(error_number) +
          " - occurred on 12-20-1989 at 10:15:07\r\n";
@@ -122,8 +116,9 @@ TEST_F(FaultsTest, UnwritableLogEndsWithTheFatalErrorReport) {
     std::vector<std::string> files_after;
   };
   const Case cases[] = {
-      // The work files are the run's own, written before the log entry.
-      {"read-only log", false, {"USERS", "tmpuser", "tmpuser2", "tov.log", "tov.prm"}},
+      // The log is written once the bulletin is whole: it stays, as do the
+      // work files, which are removed only after the log entry.
+      {"read-only log", false, {"BULLET7", "USERS", "tmpuser", "tmpuser2", "tov.log", "tov.prm"}},
       // The work file cannot be created: error 75, then the log fails.
       {"read-only log in a read-only directory", true, {"USERS", "tov.log", "tov.prm"}},
   };
@@ -151,9 +146,9 @@ TEST_F(FaultsTest, UnwritableLogEndsWithTheFatalErrorReport) {
   }
 }
 
-// The bulletin cannot be opened or written: the kind 3 entry is already in
-// the log, the kind 4 entry follows it.
-TEST_F(FaultsTest, BulletinThatCannotBeWrittenLogsKindThreeThenKindFour) {
+// The bulletin cannot be opened or written: the log says so with the kind 4
+// entry alone, as the kind 3 entry is written only once the bulletin is whole.
+TEST_F(FaultsTest, BulletinThatCannotBeWrittenLogsTheErrorEntryAlone) {
   struct Case {
     std::string bulletin;
     int error_number;
@@ -184,8 +179,7 @@ TEST_F(FaultsTest, BulletinThatCannotBeWrittenLogsKindThreeThenKindFour) {
 
     EXPECT_EQ(1, result.exit_status);
     EXPECT_EQ("tov: error " + std::to_string(c.error_number) + ": " + c.message + "\n", result.err);
-    EXPECT_EQ(KindThree(c.bulletin) + KindFour(c.error_number),
-              WithClockMasked(board.Read("tov.log")));
+    EXPECT_EQ(KindFour(c.error_number), WithClockMasked(board.Read("tov.log")));
     EXPECT_TRUE(fs::is_empty(board / "read-only"));
     EXPECT_EQ(Board(), board.Read("USERS"));
   }

@@ -85,27 +85,21 @@ TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
     std::string users;
     const char* interpreter;
     std::string stale_sorted_file;  // left by an earlier run
-    std::string kind_three;
     int error_number;
     std::string stderr_line;
   };
-  const std::string active_counts =
-      "BULLET7 created with 2 active users on 12-20-1989 at 10:15:07\r\n"
-      "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n";
   const std::string stale = "\"STALE, ENTRY\",\"OLD TOWN\"\r\n";
   const std::string sorted_file_missing =
       "tov: error 53: File not found (tmpuser2: No such file or directory)\n";
   const Case cases[] = {
-      {"active users, no sorted file", ActiveBoard(), "writes-nothing", "", active_counts, 53,
+      {"active users, no sorted file", ActiveBoard(), "writes-nothing", "", 53,
        sorted_file_missing},
-      {"active users, an earlier run's sorted file", ActiveBoard(), "writes-nothing", stale,
-       active_counts, 53, sorted_file_missing},
-      {"active users, empty sorted file", ActiveBoard(), "writes-empty", stale, active_counts, 62,
+      {"active users, an earlier run's sorted file", ActiveBoard(), "writes-nothing", stale, 53,
+       sorted_file_missing},
+      {"active users, empty sorted file", ActiveBoard(), "writes-empty", stale, 62,
        "tov: error 62: Input past end of file\n"},
-      {"no active user, no sorted file", NewBoard(), "writes-nothing", stale,
-       "BULLET7 created with 0 active users on 12-20-1989 at 10:15:07\r\n"
-       "           1 SYSOP user(s) and 2 low security user(s) ignored\r\n",
-       53, sorted_file_missing},
+      {"no active user, no sorted file", NewBoard(), "writes-nothing", stale, 53,
+       sorted_file_missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,7 +115,7 @@ TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
 
     EXPECT_EQ(1, result.exit_status);
     EXPECT_EQ(c.stderr_line, result.err);
-    EXPECT_EQ(c.kind_three + "!! .. OTHER ERROR, " + std::to_string(c.error_number) +
+    EXPECT_EQ("!! .. OTHER ERROR, " + std::to_string(c.error_number) +
                   " - occurred on 12-20-1989 at 10:15:07\r\n",
               board.Read("tov.log"));
     EXPECT_EQ(kLastBulletin, board.Read("BULLET7"));

@@ -104,8 +104,8 @@ TEST_F(TovSafetyTest, BulletinNamedAfterAnotherFileOfTheRunLeavesThatFileAsItWas
 
 // A name that leads to one of those files only once the run has written it
 // (a symbolic link to a missing work file; a missing log reached through a
-// linked directory) is told at the opening of the bulletin, after the kind 3
-// entry.
+// linked directory) is told before the bulletin is written; the log holds the
+// error entry alone.
 TEST_F(TovSafetyTest, NameThatLeadsToAFileOnlyOnceTheRunWroteItIsToldAtTheOpening) {
   struct Case {
     const char* what;
@@ -128,9 +128,7 @@ TEST_F(TovSafetyTest, NameThatLeadsToAFileOnlyOnceTheRunWroteItIsToldAtTheOpenin
 
     EXPECT_EQ(1, result.exit_status);
     EXPECT_EQ("tov: error 55: File already open\n", result.err);
-    EXPECT_EQ(c.bulletin + " created with 2 active users on 12-20-1989 at 10:15:07\r\n" +
-                  "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n" + kKindFour,
-              board.Read("tov.log"));
+    EXPECT_EQ(kKindFour, board.Read("tov.log"));
     EXPECT_EQ(
         "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
         "\"BAKER, TOM\",\"BRACKWATER, OR          \"\r\n",

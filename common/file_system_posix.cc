@@ -138,7 +138,10 @@ class PosixFile : public SystemFile {
     std::size_t done = 0;
     while (done < bytes.size()) {
       ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
-      if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && errno == EINTR) {
+        StopWhenInterrupted();  // a full pipe that nobody reads waits here
+        continue;
+      }
       if (put < 0) RaiseFromErrno(Operation::kWrite, name_);
       if (put == 0) Raise(ErrorNumber::kDiskFull, name_);
       done += static_cast<std::size_t>(put);

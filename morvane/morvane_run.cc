@@ -83,10 +83,10 @@ class CityUpdate {
 
 ExitStatus CityUpdate::Run() {
   const auto steps = [this] {
-    if (TakeDirectoryLock(platform_.directory_lock, kProgramName) == LockAttempt::kBusy) {
-      return ExitStatus::kDirectoryBusy;
-    }
     try {
+      if (TakeDirectoryLock(platform_.directory_lock, kProgramName) == LockAttempt::kBusy) {
+        return ExitStatus::kDirectoryBusy;
+      }
       return ApplyBatch();
     } catch (const Interrupt& interrupt) {
       EndInterrupted(interrupt.signal);

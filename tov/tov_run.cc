@@ -180,10 +180,10 @@ ExitStatus Run(Platform& platform, std::string_view command_line) {
   RunValues values;
   return RunTrapped(
       [&] {
-        if (TakeDirectoryLock(platform.directory_lock, kProgramName) == LockAttempt::kBusy) {
-          return ExitStatus::kDirectoryBusy;
-        }
         try {
+          if (TakeDirectoryLock(platform.directory_lock, kProgramName) == LockAttempt::kBusy) {
+            return ExitStatus::kDirectoryBusy;
+          }
           RunSteps(platform, files, command_line, values);
         } catch (const Interrupt& interrupt) {
           EndInterrupted(platform, files, values, interrupt.signal);

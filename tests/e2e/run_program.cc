@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -160,8 +161,8 @@ std::vector<std::string> Environment(const RunOptions& options) {
 
 bool CanRunAsNobody() { return !IsRoot() || fs::exists("/usr/bin/setpriv"); }
 
-RunResult RunProgram(const std::string& program, const fs::path& directory,
-                     const RunOptions& options) {
+StartedProgram::StartedProgram(const std::string& program, const fs::path& directory,
+                               const RunOptions& options) {
   std::vector<std::string> env_text = Environment(options);
   std::vector<std::string> argv_text;
   std::string program_path = ProgramPath(program);
@@ -224,17 +225,41 @@ RunResult RunProgram(const std::string& program, const fs::path& directory,
         write(in_pipe[1], options.input.data(), options.input.size());
   }
   close(in_pipe[1]);
+  pid_ = pid;
+  out_ = out_pipe[0];
+  err_ = err_pipe[0];
+}
 
+StartedProgram::StartedProgram(StartedProgram&& other) noexcept
+    : pid_(std::exchange(other.pid_, 0)),
+      out_(std::exchange(other.out_, -1)),
+      err_(std::exchange(other.err_, -1)) {}
+
+StartedProgram::~StartedProgram() {
+  if (pid_ == 0) return;
+  kill(pid_, SIGKILL);
+  Wait();
+}
+
+void StartedProgram::Signal(int signal) const { kill(pid_, signal); }
+
+RunResult StartedProgram::Wait() {
   RunResult result;
   // Standard error of these programs is small; read it after the output.
-  result.out = ReadAll(out_pipe[0]);
-  result.err = ReadAll(err_pipe[0]);
-  close(out_pipe[0]);
-  close(err_pipe[0]);
+  result.out = ReadAll(out_);
+  result.err = ReadAll(err_);
+  close(out_);
+  close(err_);
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(std::exchange(pid_, 0), &status, 0);
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return result;
+}
+
+RunResult RunProgram(const std::string& program, const fs::path& directory,
+                     const RunOptions& options) {
+  return StartedProgram(program, directory, options).Wait();
 }
 
 }  // namespace bbs::e2e

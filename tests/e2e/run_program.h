@@ -49,6 +49,7 @@ struct RunOptions {
 
 struct RunResult {
   int exit_status = -1;  // -1 when killed by a signal
+  int signal = 0;        // the signal that ended the program, if one did
   std::string out;
   std::string err;
 };
@@ -67,6 +68,26 @@ std::string ProgramPath(const std::string& program);
 // (so not a terminal), COMSPEC unset, TZ=UTC, and the options above.
 RunResult RunProgram(const std::string& program, const std::filesystem::path& directory,
                      const RunOptions& options = {});
+
+// A program started as RunProgram starts it, running on while the test goes
+// on; Wait() collects its end. Dropped unwaited, it is killed and waited for.
+class StartedProgram {
+ public:
+  StartedProgram(const std::string& program, const std::filesystem::path& directory,
+                 const RunOptions& options = {});
+  ~StartedProgram();
+  StartedProgram(StartedProgram&&) noexcept;
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  void Signal(int signal) const;
+  RunResult Wait();
+
+ private:
+  int pid_ = 0;
+  int out_ = -1;  // the read ends of its standard output and error
+  int err_ = -1;
+};
 
 // True when a run with as_nobody is possible: always for a user other than
 // root; for root when setpriv is installed.

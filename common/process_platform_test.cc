@@ -187,5 +187,13 @@ TEST_F(ProcessPlatformTest, ComspecIsTheInterpreterStarted) {
   EXPECT_EQ("/C\nerase morvane.dat\n", arguments.str());
 }
 
+TEST(LockWaitTest, SecondsBecomeTenthsAndAnythingElseTheDefault) {
+  const std::pair<std::string, int> cases[] = {
+      {"", 300},   {"30", 300},   {"0", 0},    {"0.3", 3},   {"2.5", 25},
+      {"-1", 300}, {"soon", 300}, {"5s", 300}, {"nan", 300}, {"1e9", 300},
+  };
+  for (const auto& [text, steps] : cases) EXPECT_EQ(steps, LockWaitSteps(text)) << text;
+}
+
 }  // namespace
 }  // namespace bbs

@@ -163,7 +163,9 @@ class PosixFile : public SystemFile {
   }
 
   void Sync() override {
-    if (::fsync(descriptor_) != 0) RaiseFromErrno(Operation::kWrite, name_);
+    while (::fsync(descriptor_) != 0) {
+      if (errno != EINTR) RaiseFromErrno(Operation::kWrite, name_);
+    }
   }
 
   // A regular file is mapped; anything the system will not map is read.

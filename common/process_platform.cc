@@ -23,7 +23,29 @@ constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // A day: a longer wait is surely a slip in the setting.
 constexpr double kLongestLockWait = 24 * 60 * 60;
 
-extern "C" void NoteInterruptSignal(int signal) { NoteInterrupt(signal); }
+// A signal noted just before a blocking call begins would not cut that call
+// short: an alarm every second, while an interrupt is noted, cuts short any
+// such call so that the run looks at the note.
+constexpr unsigned kRecheckSeconds = 1;
+
+extern "C" void NoteInterruptSignal(int signal) {
+  NoteInterrupt(signal);
+  alarm(kRecheckSeconds);
+}
+
+extern "C" void RecheckInterrupt(int) {
+  if (PendingInterrupt() != 0) alarm(kRecheckSeconds);
+}
+
+// Lets `signal` run `handler`; without SA_RESTART, a blocking call it cuts
+// short returns.
+void Catch(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
+}
 
 // The variable's value; empty when it is not set.
 std::string_view Variable(const char* name) {
@@ -73,19 +95,17 @@ int LockWaitSteps(std::string_view seconds_text) {
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 void CatchInterrupts() {
+  Catch(SIGALRM, RecheckInterrupt);
   for (int signal : kInterruptSignals) {
-    struct sigaction action {};
     struct sigaction before {};
     if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
-    action.sa_handler = NoteInterruptSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a blocking call returns to look at the note
-    sigaction(signal, &action, nullptr);
+    Catch(signal, NoteInterruptSignal);
   }
 }
 
 void EndByInterrupt() {
   const int signal = PendingInterrupt();
+  alarm(0);
   std::signal(signal, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "common/clock.h"
 
@@ -239,6 +240,7 @@ TerminalSize TerminalDisplay::QuerySize() const {
 void TerminalDisplay::Write(std::string_view bytes) const {
   while (!bytes.empty()) {
     const ssize_t written = write(fd_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;  // a signal the run notes
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }

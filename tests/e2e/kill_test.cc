@@ -1,0 +1,154 @@
+// Runs killed at random moments with SIGKILL, which no handler sees: after
+// each, every file is old or new and the log tells the truth about it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/run_program.h"
+#include "tests/e2e/user_records.h"
+
+namespace bbs::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kKills = 150;
+
+std::string Name(int i) { return "USER" + std::to_string(i) + " NUMBER" + std::to_string(i); }
+
+std::string Board(int users) {
+  std::string board;
+  for (int i = 0; i < users; ++i) board += MakeRecord(Name(i), 20, "TOWN" + std::to_string(i));
+  return board;
+}
+
+std::string Trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// How long a whole run takes here, so that the kills fall across all of it.
+std::chrono::microseconds RunTime(const std::string& program, const ScratchDir& board) {
+  const auto start = std::chrono::steady_clock::now();
+  RunProgram(program, board.path(), RunOptions{.frozen_time = ""});
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               start);
+}
+
+RunResult KilledAfter(const std::string& program, const ScratchDir& board,
+                      std::chrono::microseconds delay) {
+  StartedProgram run(program, board.path(), RunOptions{.frozen_time = ""});
+  std::this_thread::sleep_for(delay);
+  run.Signal(SIGKILL);
+  return run.Wait();
+}
+
+std::set<std::string> FileNames(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The bulletin is the earlier one or the one a complete run writes, and the
+// log says "created" only for the new one; nothing but the run's own files
+// is left in the directory.
+TEST(KillTest, TovKilledAnywhereLeavesTheOldBulletinOrTheNew) {
+  constexpr int kUsers = 6000;
+  const std::string old_bulletin = "the earlier bulletin\r\n";
+  ScratchDir reference;
+  reference.Write("USERS", Board(kUsers));
+  const std::chrono::microseconds run_time = RunTime("tov", reference);
+  const std::string new_bulletin = reference.Read("BULLET7");
+  const std::set<std::string> own_files = {"USERS",   "tov.prm", "BULLET7",
+                                           "tov.log", "tmpuser", "tmpuser2"};
+  std::mt19937 random(1989);
+  std::uniform_int_distribution<long> moment(0, 2 * run_time.count());
+  int new_ones = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    ScratchDir board;
+    board.Write("USERS", reference.Read("USERS"));
+    board.Write("tov.prm", reference.Read("tov.prm"));
+    board.Write("BULLET7", old_bulletin);
+    const std::chrono::microseconds delay(moment(random));
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
+
+    KilledAfter("tov", board, delay);
+
+    const std::string bulletin = board.Read("BULLET7");
+    ASSERT_TRUE(bulletin == old_bulletin || bulletin == new_bulletin) << bulletin.size();
+    const bool created = board.Exists("tov.log") &&
+                         board.Read("tov.log").find(" created with ") != std::string::npos;
+    if (created) EXPECT_EQ(new_bulletin, bulletin);
+    new_ones += bulletin == new_bulletin;
+    for (const std::string& name : FileNames(board.path())) {
+      EXPECT_TRUE(own_files.contains(name)) << name << " left behind";
+    }
+  }
+  EXPECT_GT(new_ones, 0) << "no kill came after the bulletin";
+  EXPECT_LT(new_ones, kKills) << "no kill came before the bulletin";
+}
+
+// USERS changes in cities only; every change in it has its log line, but at
+// most the one in flight; no line tells a change that is not in it.
+TEST(KillTest, MorvaneKilledAnywhereHasLoggedEveryChangeButTheOneInFlight) {
+  constexpr int kUsers = 3000;
+  std::string batch;
+  for (int i = 0; i < kUsers; i += 3) batch += Name(i) + ",new" + std::to_string(i) + "\r\n";
+  ScratchDir reference;
+  reference.Write("USERS", Board(kUsers));
+  reference.Write("morvane.prm", Lines({"USERS", "Northwick"}));
+  reference.Write("morvane.dat", batch);
+  const std::string users_before = reference.Read("USERS");
+  const std::chrono::microseconds run_time = RunTime("morvane", reference);
+  std::mt19937 random(1989);
+  std::uniform_int_distribution<long> moment(0, 2 * run_time.count());
+  for (int kill = 0; kill < kKills; ++kill) {
+    ScratchDir board;
+    board.Write("USERS", users_before);
+    board.Write("morvane.prm", reference.Read("morvane.prm"));
+    board.Write("morvane.dat", batch);
+    const std::chrono::microseconds delay(moment(random));
+    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
+
+    KilledAfter("morvane", board, delay);
+
+    const std::string users = board.Read("USERS");
+    ASSERT_EQ(users_before.size(), users.size());
+    const std::string log = board.Exists("morvane.log") ? board.Read("morvane.log") : "";
+    int unlogged = 0;
+    int changes = 0;
+    for (int i = 0; i < kUsers; ++i) {
+      const std::size_t at = static_cast<std::size_t>(i) * kRecordLength;
+      const std::string before = users_before.substr(at, kRecordLength);
+      const std::string after = users.substr(at, kRecordLength);
+      ASSERT_EQ(before.substr(0, kCityOffset), after.substr(0, kCityOffset)) << i;
+      ASSERT_EQ(before.substr(kCityOffset + kCityWidth), after.substr(kCityOffset + kCityWidth));
+      const std::string line = "     " + Name(i) + "'s city changed from TOWN" + std::to_string(i) +
+                               " to NEW" + std::to_string(i) + "\r\n";
+      const bool logged = log.find(line) != std::string::npos;
+      if (before == after) {
+        EXPECT_FALSE(logged) << "logged but not written: " << i;
+        continue;
+      }
+      ++changes;
+      EXPECT_EQ("NEW" + std::to_string(i), Trimmed(after.substr(kCityOffset, kCityWidth)));
+      unlogged += !logged;
+    }
+    EXPECT_LE(unlogged, 1) << changes << " changes";
+    // morvane.dat goes only once the whole batch is on the disk.
+    if (!board.Exists("morvane.dat")) EXPECT_EQ((kUsers + 2) / 3, changes);
+  }
+}
+
+}  // namespace
+}  // namespace bbs::e2e

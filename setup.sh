@@ -70,15 +70,20 @@ run_demo() {
   tr -d '\r' <"$run_dir/tov.log"
 }
 
-# Builds the package afresh and shows lintian's every tag (informational
-# ones too, where the hardening tags are); any of them fails the command.
+# Builds the package afresh and checks it with lintian, whose every tag is
+# shown (informational ones too): an error or a warning fails the command,
+# and so does a hardening tag, though lintian counts those as information.
 run_package() {
   rm -f build-package/bbs-utilities_*.deb
   cmake --workflow --preset package
   local package
   package=$(echo build-package/bbs-utilities_*.deb)
-  lintian --info --display-info --fail-on error,warning,info "$package"
-  echo "$package: lintian found nothing"
+  lintian --display-info --fail-on error,warning "$package" | tee build-package/lintian.txt
+  if grep -q 'hardening-' build-package/lintian.txt; then
+    echo "$0: $package is not built with every hardening flag" >&2
+    exit 1
+  fi
+  echo "$package: no lintian error, warning or hardening tag"
 }
 
 install_missing "${packages[@]}"

@@ -1,31 +1,47 @@
 # What `cmake --install` puts beside the programs, and the Debian package of
 # it all (cmake --workflow --preset package).
 
-# Manual pages and the change log go in compressed, as Debian keeps them.
-function(install_compressed source destination)
-  get_filename_component(name ${source} NAME)
-  set(compressed ${CMAKE_BINARY_DIR}/compressed/${name}.gz)
-  add_custom_command(OUTPUT ${compressed}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/compressed
-    COMMAND gzip -9 -n -c ${source} > ${compressed}
-    DEPENDS ${source} VERBATIM)
-  add_custom_target(compress_${name} ALL DEPENDS ${compressed})
-  install(FILES ${compressed} DESTINATION ${destination})
+# The manual pages and examples as committed name the package's paths
+# (/usr/bin, /usr/share/doc/bbs-utilities); the installed copies name the
+# paths of the prefix this build was configured with.
+set(installed_dir ${CMAKE_BINARY_DIR}/installed)
+set(install_paths_script ${PROJECT_SOURCE_DIR}/cmake/install_paths.cmake)
+
+# Installs the copy of `source` (relative to the project) in `destination`,
+# compressed as Debian keeps manual pages and change logs when COMPRESSED.
+function(install_copy source destination)
+  set(options COMPRESSED)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "${options}" "" "")
+  set(input ${PROJECT_SOURCE_DIR}/${source})
+  set(copy ${installed_dir}/${source})
+  set(commands COMMAND ${CMAKE_COMMAND} -DSOURCE=${input} -DOUTPUT=${copy}
+      -DBINDIR=${CMAKE_INSTALL_FULL_BINDIR} -DDOCDIR=${CMAKE_INSTALL_FULL_DOCDIR}
+      -P ${install_paths_script})
+  set(output ${copy})
+  if(arg_COMPRESSED)
+    set(output ${copy}.gz)
+    list(APPEND commands COMMAND gzip -9 -n -f ${copy})
+  endif()
+  add_custom_command(OUTPUT ${output} ${commands}
+    DEPENDS ${input} ${install_paths_script} VERBATIM)
+  string(MAKE_C_IDENTIFIER ${source} name)
+  add_custom_target(install_copy_${name} ALL DEPENDS ${output})
+  install(FILES ${output} DESTINATION ${destination})
 endfunction()
 
 foreach(page tov/tov.1 morvane/morvane.1 examples/userfile.1)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${page})
-    install_compressed(${PROJECT_SOURCE_DIR}/${page} ${CMAKE_INSTALL_MANDIR}/man1)
-  endif()
+  install_copy(${page} ${CMAKE_INSTALL_MANDIR}/man1 COMPRESSED)
 endforeach()
 
 set(doc_dir ${CMAKE_INSTALL_DOCDIR})
-install_compressed(${PROJECT_SOURCE_DIR}/changelog ${doc_dir})
+install_copy(changelog ${doc_dir} COMPRESSED)
 install(FILES README.md DESTINATION ${doc_dir})
 install(FILES LICENSE DESTINATION ${doc_dir} RENAME copyright)
-install(FILES examples/sample-board.txt examples/crontab DESTINATION ${doc_dir}/examples)
-install(DIRECTORY examples/systemd/ DESTINATION ${doc_dir}/examples/systemd
-        FILES_MATCHING PATTERN "*.service" PATTERN "*.timer")
+install(FILES examples/sample-board.txt DESTINATION ${doc_dir}/examples)
+install_copy(examples/crontab ${doc_dir}/examples)
+foreach(unit tov.service tov.timer morvane.service morvane.timer bbs.conf)
+  install_copy(examples/systemd/${unit} ${doc_dir}/examples/systemd)
+endforeach()
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -43,7 +43,7 @@ void AddOneInTheLastDigit(Significant& number) {
   std::size_t i = number.digits.size();
   while (i > 0 && number.digits[i - 1] == '9') number.digits[--i] = '0';
   if (i == 0) {
-    number.digits.insert(0, "1");
+    number.digits.insert(number.digits.begin(), '1');
     ++number.before_point;
   } else {
     ++number.digits[i - 1];
@@ -84,10 +84,10 @@ std::string MagnitudeText(double magnitude) {
   if (k >= -7 && k <= 7 && e <= 7) {
     if (k >= 0) return digits + std::string(static_cast<std::size_t>(k), '0');
     if (e > 0) return digits.substr(0, e) + "." + digits.substr(e);
-    return "." + std::string(static_cast<std::size_t>(-e), '0') + digits;
+    return std::string(".").append(static_cast<std::size_t>(-e), '0').append(digits);
   }
   std::string text = digits.substr(0, 1);
-  if (n > 1) text += "." + digits.substr(1);
+  if (n > 1) text.append(".").append(digits, 1);
   char exponent[16];
   std::snprintf(exponent, sizeof exponent, "E%c%02d", e - 1 < 0 ? '-' : '+', std::abs(e - 1));
   return text + exponent;
@@ -185,11 +185,11 @@ Integer RoundInto(double value) {
 std::string NumberText(std::int16_t value) { return NumberText(static_cast<float>(value)); }
 
 std::string NumberText(float value) {
-  return (value < 0 ? "-" : " ") + MagnitudeText(std::fabs(value)) + " ";
+  return std::string(value < 0 ? "-" : " ").append(MagnitudeText(std::fabs(value))).append(" ");
 }
 
 std::string BareNumberText(float value) {
-  return (value < 0 ? "-" : "") + MagnitudeText(std::fabs(value));
+  return std::string(value < 0 ? "-" : "").append(MagnitudeText(std::fabs(value)));
 }
 
 // Beyond this the counter's digits come from the general formatting.

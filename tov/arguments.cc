@@ -51,7 +51,7 @@ Arguments ReadArguments(int argc, const char* const* argv) {
   if (arguments.size() == 1 && IsVersion(arguments[0])) return {Action::kVersion, {}};
   for (std::string_view argument : arguments) {
     if (!IsOption(argument)) continue;
-    const std::string quoted = "'" + std::string(argument) + "'";
+    const std::string quoted = std::string("'").append(argument).append("'");
     if (IsHelp(argument) || IsVersion(argument)) {
       return UsageError(quoted + " must be the only argument" + std::string(kSeeHelp));
     }

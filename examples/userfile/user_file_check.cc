@@ -55,7 +55,7 @@ std::string ByteDescription(char byte) {
   if (static_cast<unsigned char>(byte) < 32) {
     return "byte " + std::to_string(static_cast<unsigned char>(byte));
   }
-  return "'" + Shown(std::string_view(&byte, 1)) + "'";
+  return std::string("'").append(Shown(std::string_view(&byte, 1))).append("'");
 }
 
 // The listed name as the load of the sorted work file reads it back: the
@@ -69,7 +69,9 @@ std::string ListedAsLoaded(std::string_view name_field) {
   return ReadField(work_file);
 }
 
-std::string Quoted(std::string_view field) { return "\"" + ShownField(field) + "\""; }
+std::string Quoted(std::string_view field) {
+  return std::string("\"").append(ShownField(field)).append("\"");
+}
 
 struct ReplacedByte {
   char byte;

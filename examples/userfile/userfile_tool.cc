@@ -145,6 +145,8 @@ std::string HelpText() {
          "                     replace, and names that two records hold\n"
          "  -h, --help         show this help and exit\n"
          "  --version          show the version and exit\n"
+         "  --                 take the arguments after it as the command and its\n"
+         "                     files, even those beginning with -\n"
          "\n"
          "Exit status: 0 done (check: no findings); 1 an error (check: findings);\n"
          "2 check could not read USERS; 64 a wrong command line.\n";

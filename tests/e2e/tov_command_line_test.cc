@@ -58,7 +58,7 @@ TEST_F(TovCommandLineTest, CommandLineThatCannotBeAWeekdayIsAUsageError) {
 // 18 December 1989 is a Monday, weekday 2; the 19th a Tuesday.
 TEST_F(TovCommandLineTest, EverySpellingOfAWeekdayRunsAsEver) {
   const std::string users = MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS");
-  for (const std::string& weekday : {"2", " 2 ", "2.0", "02", "&H2", "&h2"}) {
+  for (const std::string weekday : {"2", " 2 ", "2.0", "02", "&H2", "&h2"}) {
     SCOPED_TRACE("'" + weekday + "'");
     ScratchDir board;
     board.Write("USERS", users);

@@ -38,11 +38,13 @@ constexpr std::string_view kSessionFileKept =
 
 // A count with its thousands apart: "1,204".
 std::string CountText(float count) {
-  std::string digits = std::to_string(static_cast<long long>(count));
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
+  const std::string digits = std::to_string(static_cast<long long>(count));
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+    text.push_back(digits[i]);
   }
-  return digits;
+  return text;
 }
 
 // One city update: the run-wide values and the steps that share them.
@@ -149,16 +151,17 @@ void CityUpdate::EndInterrupted(int signal) {
   if (applying) files_.Sync(kUserFileNumber);
   files_.CloseAll();
   platform_.console.Finish();
-  std::string line = "interrupted by " + SignalName(signal);
+  std::string line = "interrupted by ";
+  line.append(SignalName(signal));
   if (batch_applied_) {
-    line += " after the whole batch was applied";
+    line.append(" after the whole batch was applied");
   } else {
     if (applying) {
-      line += " after " + CountText(changed_count_ + not_found_count_) + " entries (" +
-              CountText(changed_count_) + " changed, " + CountText(not_found_count_) +
-              " not found)";
+      line.append(" after ").append(CountText(changed_count_ + not_found_count_));
+      line.append(" entries (").append(CountText(changed_count_)).append(" changed, ");
+      line.append(CountText(not_found_count_)).append(" not found)");
     }
-    line += "; morvane.dat kept";
+    line.append("; morvane.dat kept");
   }
   TellOnStandardError(kProgramName, platform_.console, Audience::kAlways, line);
 }

@@ -30,6 +30,13 @@ std::string Board(int users) {
   return board;
 }
 
+// The real clock: the kills fall by the real one, and no date is checked.
+RunOptions RealClock() {
+  RunOptions options;
+  options.frozen_time.clear();
+  return options;
+}
+
 std::string Trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
@@ -38,14 +45,14 @@ std::string Trimmed(std::string text) {
 // How long a whole run takes here, so that the kills fall across all of it.
 std::chrono::microseconds RunTime(const std::string& program, const ScratchDir& board) {
   const auto start = std::chrono::steady_clock::now();
-  RunProgram(program, board.path(), RunOptions{.frozen_time = ""});
+  RunProgram(program, board.path(), RealClock());
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                start);
 }
 
 RunResult KilledAfter(const std::string& program, const ScratchDir& board,
                       std::chrono::microseconds delay) {
-  StartedProgram run(program, board.path(), RunOptions{.frozen_time = ""});
+  StartedProgram run(program, board.path(), RealClock());
   std::this_thread::sleep_for(delay);
   run.Signal(SIGKILL);
   return run.Wait();

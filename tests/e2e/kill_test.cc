@@ -95,7 +95,9 @@ TEST(KillTest, TovKilledAnywhereLeavesTheOldBulletinOrTheNew) {
     ASSERT_TRUE(bulletin == old_bulletin || bulletin == new_bulletin) << bulletin.size();
     const bool created = board.Exists("tov.log") &&
                          board.Read("tov.log").find(" created with ") != std::string::npos;
-    if (created) EXPECT_EQ(new_bulletin, bulletin);
+    if (created) {
+      EXPECT_EQ(new_bulletin, bulletin);
+    }
     new_ones += bulletin == new_bulletin;
     for (const std::string& name : FileNames(board.path())) {
       EXPECT_TRUE(own_files.contains(name)) << name << " left behind";
@@ -153,7 +155,9 @@ TEST(KillTest, MorvaneKilledAnywhereHasLoggedEveryChangeButTheOneInFlight) {
     }
     EXPECT_LE(unlogged, 1) << changes << " changes";
     // morvane.dat goes only once the whole batch is on the disk.
-    if (!board.Exists("morvane.dat")) EXPECT_EQ((kUsers + 2) / 3, changes);
+    if (!board.Exists("morvane.dat")) {
+      EXPECT_EQ((kUsers + 2) / 3, changes);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,15 +120,17 @@ class TerminalTest : public ::testing::Test {
  protected:
   // Starts the program in the scratch directory on the pane, with the clock
   // frozen and the environment's `settings` ("NAME=value ..."); the end mark
-  // comes when it has ended.
-  void StartOnPane(const std::string& program, const std::string& settings = "") {
+  // comes when it has ended. A held start waits for the go mark first.
+  void StartOnPane(const std::string& program, const std::string& settings = "",
+                   bool held = false) {
     std::string preload;
     if (!FakeTimeLibrary().empty()) {
       preload = "LD_PRELOAD=" + FakeTimeLibrary() +
                 " FAKETIME='1989-12-20 10:15:07' FAKETIME_DISABLE_SHM=1 ";
     }
     std::ofstream(control_ / "run.sh")
-        << "cd " << dir_.path() << " && env -u COMSPEC -u NO_COLOR TZ=UTC LANG=C.UTF-8 " << preload
+        << (held ? "while [ ! -e " + go_.string() + " ]; do sleep 0.05; done\n" : "") << "cd "
+        << dir_.path() << " && env -u COMSPEC -u NO_COLOR TZ=UTC LANG=C.UTF-8 " << preload
         << settings << " " << ProgramPath(program) << "; touch " << done_ << "; sleep 30\n";
     ASSERT_TRUE(pane_.Start(control_ / "run.sh", 25, 80));
   }
@@ -175,6 +178,7 @@ class TerminalTest : public ::testing::Test {
   ScratchDir dir_;
   ScratchDir control_;  // the pane's script, its end mark and the tmux socket
   const fs::path done_ = control_ / "done";
+  const fs::path go_ = control_ / "go";
   TmuxPane pane_{control_ / "tmux.socket"};
   std::vector<PaneRow> rows_;
 };
@@ -267,6 +271,37 @@ TEST_F(TerminalTest, SortingScreenWithoutActiveUsersHasItsColoursInEveryCell) {
   EXPECT_EQ("", wrong) << "cells (row,column:foreground/background) in other colours";
   EXPECT_EQ(" Sorting 0 Active Users ", Text(rows_[14], 27, 24));
   EXPECT_EQ(std::string(80, ' '), Text(rows_[24], 1, 80));
+}
+
+// Under the frozen clock no count is due to be drawn while the scan goes on;
+// the final one is drawn all the same before the sorting screen. The pane's
+// output is read as the terminal got it.
+TEST_F(TerminalTest, TheFinalCountIsDrawnBeforeTheSortingScreen) {
+  std::string users;
+  for (char initial = 'A'; initial <= 'L'; ++initial) {
+    users += MakeRecord(std::string("PAT ") + initial + "LLEN", 20, "ALDERGROVE, KS");
+  }
+  dir_.Write("USERS", users);
+  dir_.Write("tov.prm", "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
+  const fs::path output = control_ / "output";
+  StartOnPane("tov", "", true);
+  ASSERT_TRUE(pane_.CopyOutputTo(output));
+  std::ofstream(go_).put('\n');
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(done_); })) << "tov did not end";
+  std::string drawn;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::ifstream file(output, std::ios::binary);
+    drawn.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return drawn.find(" Sorting") != std::string::npos;
+  }));
+  // The count's row as last drawn before the sorting screen: the 12 of
+  // "  12 " (columns 48-52) where the blanks before it were drawn already.
+  const std::string before_sorting = drawn.substr(0, drawn.find(" Sorting"));
+  const std::size_t count_row = before_sorting.rfind("\x1b[17;");
+  ASSERT_NE(std::string::npos, count_row) << "row 17 was never drawn";
+  const std::string last_draw = before_sorting.substr(count_row, 32);
+  EXPECT_EQ(0u, last_draw.find("\x1b[17;50H")) << last_draw;
+  EXPECT_NE(std::string::npos, last_draw.find("m12 ")) << last_draw;
 }
 
 }  // namespace

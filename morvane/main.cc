@@ -1,5 +1,6 @@
 // morvane, the city updater: applies morvane.dat to the user file.
 #include <string>
+#include <string_view>
 
 #include "common/clock.h"
 #include "common/file_system.h"
@@ -13,16 +14,18 @@
 
 namespace {
 
-// The log lines of a dry run go to standard output as the log would get them.
-// Output that cannot be written ends the dry run with status 1 whatever the
-// run's status.
+// The log lines of a dry run go to standard output as the log would get them,
+// while the run goes on. Output that cannot be written ends the dry run with
+// status 1 whatever the run's status; nothing more is printed after it.
 int DryRunToStandardOutput() {
-  const bbs::morvane::DryRunOutcome outcome =
-      bbs::morvane::DryRun(bbs::RealFileSystem(), bbs::SystemClock());
-  const bbs::ExitStatus printed =
-      bbs::PrintOnStandardOutput(bbs::morvane::kProgramName, outcome.log_gain);
+  bbs::ExitStatus printed = bbs::ExitStatus::kOk;
+  const bbs::ExitStatus status = bbs::morvane::DryRun(
+      bbs::RealFileSystem(), bbs::SystemClock(), [&printed](std::string_view bytes) {
+        if (printed != bbs::ExitStatus::kOk) return;
+        printed = bbs::PrintOnStandardOutput(bbs::morvane::kProgramName, bytes);
+      });
   if (printed != bbs::ExitStatus::kOk) return static_cast<int>(printed);
-  return static_cast<int>(outcome.status);
+  return static_cast<int>(status);
 }
 
 }  // namespace

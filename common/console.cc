@@ -69,9 +69,9 @@ void Console::Tone(double frequency, double ticks) {
   speaker_->Tone(frequency, ticks);
 }
 
-void Console::Show(const std::function<void(Screen&)>& paint) {
+void Console::Show(const std::function<void(Screen&)>& paint, DrawTiming timing) {
   paint(screen_);
-  Refresh(DrawTiming::kWhenDue);
+  Refresh(timing);
 }
 
 void Console::Refresh(DrawTiming timing) {

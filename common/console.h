@@ -38,8 +38,8 @@ class Console {
   void Tone(double frequency, double ticks);  // 5 when out of range
 
   // Lets `paint` paint the screen model (a banner, for one), then brings the
-  // terminal up to date once, as after any other item.
-  void Show(const std::function<void(Screen&)>& paint);
+  // terminal up to date once, as after any other item (Refresh).
+  void Show(const std::function<void(Screen&)>& paint, DrawTiming timing = DrawTiming::kWhenDue);
 
   // Brings the terminal up to date with the model. Cheap to call often: with
   // kWhenDue it draws at a sensible rate. A message that a step which may

@@ -46,6 +46,7 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::string_view kResetColours = "\x1b[0m";
 constexpr std::string_view kEraseToRowEnd = "\x1b[K";
 constexpr std::string_view kEraseBelow = "\x1b[J";
+constexpr std::string_view kInsertBlank = "\x1b[@";
 
 std::string CursorTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -67,11 +68,12 @@ int LowestVisibleRow(const Screen& screen) {
   return 0;
 }
 
-// The last column of a picture row that terminal row `row` can show: never
-// the terminal's bottom-right cell, whose writing may scroll the terminal.
+// The last column of a picture row that terminal row `row` can show. The
+// bottom-right cell is written by way of the cell before it (AppendCells), so
+// a terminal one column wide shows nothing on its last row.
 int LastShownColumn(int row, TerminalSize size) {
-  const int last = std::min(kScreenColumns, size.columns);
-  return row == size.rows ? std::min(last, size.columns - 1) : last;
+  if (row == size.rows && size.columns < 2) return 0;
+  return std::min(kScreenColumns, size.columns);
 }
 
 // The model's cursor, inside the terminal.
@@ -104,15 +106,30 @@ class ColourState {
   int attribute_ = kTerminalOwn;
 };
 
-// Columns first to last of picture row `row`, drawn from the terminal's
-// cursor on.
+void AppendCell(std::string& bytes, const Cell& cell, ColourState& colours) {
+  colours.Select(bytes, cell.attribute);
+  bytes += Utf8OfCp437(cell.byte);
+}
+
+// Columns first to last of picture row `row`, drawn on terminal row
+// `terminal_row` from column `first` on. Writing the terminal's bottom-right
+// cell may scroll it (some terminals scroll at once, others at the next
+// byte), so that cell's character is written into the cell before it, then
+// pushed into the corner by an inserted blank (ICH), and the cell before is
+// written again.
 void AppendCells(std::string& bytes, const Screen& screen, int row, int first, int last,
-                 ColourState& colours) {
-  for (int column = first; column <= last; ++column) {
-    const Cell& cell = screen.At(row, column);
-    colours.Select(bytes, cell.attribute);
-    bytes += Utf8OfCp437(cell.byte);
+                 int terminal_row, TerminalSize size, ColourState& colours) {
+  const bool to_corner = terminal_row == size.rows && last == size.columns;
+  const int plain_last = to_corner ? last - 2 : last;
+  bytes += CursorTo(terminal_row, std::min(first, plain_last + 1));
+  for (int column = first; column <= plain_last; ++column) {
+    AppendCell(bytes, screen.At(row, column), colours);
   }
+  if (!to_corner) return;
+  AppendCell(bytes, screen.At(row, last), colours);
+  bytes += CursorTo(terminal_row, last - 1);
+  bytes += kInsertBlank;
+  AppendCell(bytes, screen.At(row, last - 1), colours);
 }
 
 }  // namespace
@@ -144,8 +161,7 @@ std::string ChangeBytes(const Screen& screen, const ScreenChanges& changes, Term
     const int last = std::min(span.last, last_shown);
     const bool drawn = span.first <= last;
     if (drawn) {
-      bytes += CursorTo(row, span.first);
-      AppendCells(bytes, screen, row, span.first, last, state);
+      AppendCells(bytes, screen, row, span.first, last, row, size, state);
     }
     if (changes.cleared && last_shown < size.columns) {
       if (!drawn || last != last_shown) bytes += CursorTo(row, last_shown + 1);
@@ -180,8 +196,7 @@ std::string FinishBytes(const Screen& screen, TerminalSize size, ColourMode colo
     bytes += '\n';
     if (row > lowest) continue;
     ColourState state(colours);
-    bytes += CursorTo(last_row, 1);
-    AppendCells(bytes, screen, row, 1, LastShownColumn(last_row, size), state);
+    AppendCells(bytes, screen, row, 1, LastShownColumn(last_row, size), last_row, size, state);
     state.Reset(bytes);
   }
   return bytes + CursorTo(last_row, 1);

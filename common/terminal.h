@@ -6,10 +6,11 @@
 // checked exactly; the terminal display only decides when to draw and
 // writes. Model row r, column c is terminal row r, column c. Rows and columns
 // that the terminal lacks are not drawn while the run goes on, and the
-// terminal's bottom-right cell is never written, so the terminal never
-// scrolls or wraps by itself. It scrolls only where we make it: before the
-// first picture, what it showed goes up into its scrollback; at the end, a
-// terminal too short for the picture scrolls so its lowest rows show.
+// terminal's bottom-right cell is written by way of the cell before it and an
+// inserted blank, so the terminal never scrolls or wraps by itself. It
+// scrolls only where we make it: before the first picture, what it showed
+// goes up into its scrollback; at the end, a terminal too short for the
+// picture scrolls so its lowest rows show.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +48,11 @@ std::string ColourSequence(std::uint8_t attribute);
 // and place the cursor at the model's cursor: per changed row a cursor
 // position then the cells, colours as needed, and SGR 0 after the cells.
 // After a clear every cell is drawn and the rest of the terminal, beside and
-// below the picture, is erased in the terminal's own colours (EL, ED), as is
-// the bottom-right cell that is never written. Empty when nothing changed.
+// below the picture, is erased in the terminal's own colours (EL, ED). The
+// terminal's bottom-right cell, when the picture reaches it, is written in
+// its own colours: its character first into the cell before it, pushed on by
+// an inserted blank (ICH), then the cell before drawn again. Empty when
+// nothing changed.
 std::string ChangeBytes(const Screen& screen, const ScreenChanges& changes, TerminalSize size,
                         ColourMode colours);
 

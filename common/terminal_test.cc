@@ -68,23 +68,80 @@ TEST(ChangeBytesTest, FrameBytesBecomeBoxDrawingCharacters) {
   EXPECT_EQ("\x1b[1;1H\x1b[0;37;40m╔═╗║╚╝\x1b[0m\x1b[1;7H", Draw(screen));
 }
 
-TEST(ChangeBytesTest, SmallTerminalGetsOnlyWhatFitsAndNeverItsBottomRightCell) {
+TEST(ChangeBytesTest, SmallTerminalGetsOnlyWhatFits) {
   Screen screen = DrawnScreen();
   screen.Locate(5, 38);
   screen.Print("abcde");  // columns 38-42: 38-40 fit
-  screen.Locate(10, 39);
-  screen.Print("xyz");  // last row: only column 39, 40 is the corner
   screen.Locate(11, 1);
   screen.Print("gone");  // below the terminal
   screen.Locate(12, 50);
-  EXPECT_EQ("\x1b[5;38H\x1b[0;37;40mabc\x1b[10;39Hx\x1b[0m\x1b[10;40H", Draw(screen, {10, 40}));
+  EXPECT_EQ("\x1b[5;38H\x1b[0;37;40mabc\x1b[0m\x1b[10;40H", Draw(screen, {10, 40}));
 }
 
-TEST(ChangeBytesTest, FullTerminalSkipsOnlyTheCorner) {
-  Screen screen = DrawnScreen();
-  screen.Locate(25, 79);
-  screen.Print("yz");
-  EXPECT_EQ("\x1b[25;79H\x1b[0;37;40my\x1b[0m\x1b[25;80H", Draw(screen));
+// The bottom-right cell is never written in place, which may scroll the
+// terminal: its character goes into the cell before it, an inserted blank
+// pushes it into the corner, and the cell before is written again, each in
+// its own colours.
+TEST(ChangeBytesTest, TheBottomRightCellIsWrittenByWayOfTheCellBeforeIt) {
+  struct Case {
+    const char* what;
+    TerminalSize size;
+    int row;
+    int column;
+    std::string text;
+    std::string bytes;
+  };
+  const std::string grey = "\x1b[0;37;40m";
+  const std::string red = "\x1b[0;97;41m";
+  const Case cases[] = {
+      {"80 x 25, the last two cells",
+       {25, 80},
+       25,
+       79,
+       "yz",
+       "\x1b[25;79H" + grey + "z\x1b[25;79H\x1b[@" + red + "y\x1b[0m\x1b[25;80H"},
+      {"80 x 25, a whole row",
+       {25, 80},
+       25,
+       1,
+       std::string(79, '-') + "z",
+       "\x1b[25;1H" + red + std::string(78, '-') + grey + "z\x1b[25;79H\x1b[@" + red +
+           "-\x1b[0m\x1b[25;80H"},
+      {"80 x 25, the corner alone",
+       {25, 80},
+       25,
+       80,
+       "z",
+       "\x1b[25;79H" + grey + "z\x1b[25;79H\x1b[@" + red + "x\x1b[0m\x1b[25;80H"},
+      {"40 x 10",
+       {10, 40},
+       10,
+       39,
+       "yz",
+       "\x1b[10;39H" + grey + "z\x1b[10;39H\x1b[@" + red + "y\x1b[0m\x1b[10;40H"},
+      {"a row above the last",
+       {25, 80},
+       24,
+       79,
+       "yz",
+       "\x1b[24;79H" + red + "y" + grey + "z\x1b[0m\x1b[24;80H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen screen;
+    screen.Locate(c.row, 79);
+    screen.SetColours(Colour::kBrightWhite, Colour::kRed);
+    screen.Print("x");  // the cell before the corner, already drawn
+    screen.TakeChanges();
+    screen.Locate(c.row, c.column);
+    for (std::size_t i = 0; i < c.text.size(); ++i) {
+      const bool last = i + 1 == c.text.size();
+      screen.SetColours(last ? Colour::kWhite : Colour::kBrightWhite,
+                        last ? Colour::kBlack : Colour::kRed);
+      screen.Print(c.text.substr(i, 1));
+    }
+    EXPECT_EQ(c.bytes, Draw(screen, c.size));
+  }
 }
 
 std::string CursorTo(int row, int column) {
@@ -92,8 +149,7 @@ std::string CursorTo(int row, int column) {
 }
 
 // A clear draws every cell the terminal can show and erases the rest of the
-// terminal: beside the picture, below it, and the bottom-right cell that is
-// never written.
+// terminal, beside the picture and below it.
 TEST(ChangeBytesTest, ClearDrawsEveryCellAndErasesTheRestOfTheTerminal) {
   const std::string grey = "\x1b[0;37;40m";
   const std::string reset = "\x1b[0m";
@@ -113,14 +169,17 @@ TEST(ChangeBytesTest, ClearDrawsEveryCellAndErasesTheRestOfTheTerminal) {
   };
   std::vector<Case> cases = {
       {"80 x 25", {25, 80}, ""}, {"132 x 43", {43, 132}, ""}, {"60 x 20", {20, 60}, ""}};
+  // The last row's corner cell comes in by way of the cell before it.
+  const std::string corner = CursorTo(25, 79) + "\x1b[@" + " ";
   for (int row = 1; row <= 24; ++row) cases[0].bytes += row_of_blanks(row, 80, false);
-  cases[0].bytes += row_of_blanks(25, 79, true) + CursorTo(1, 1);
+  cases[0].bytes += row_of_blanks(25, 79, false) + corner + reset + CursorTo(1, 1);
   grey_in_effect = false;
   for (int row = 1; row <= 25; ++row) cases[1].bytes += row_of_blanks(row, 80, true);
   cases[1].bytes += CursorTo(26, 1) + "\x1b[J" + CursorTo(1, 1);
   grey_in_effect = false;
   for (int row = 1; row <= 19; ++row) cases[2].bytes += row_of_blanks(row, 60, false);
-  cases[2].bytes += row_of_blanks(20, 59, true) + CursorTo(1, 1);
+  cases[2].bytes +=
+      row_of_blanks(20, 59, false) + CursorTo(20, 59) + "\x1b[@ " + reset + CursorTo(1, 1);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,10 +261,10 @@ TEST(FinishBytesTest, ShortTerminalScrollsSoTheLowestRowShowsAboveTheCursor) {
   below_it.Print("ab");
   EXPECT_EQ(
       "\x1b[0m\x1b[3;1H"
-      "\n\x1b[3;1H\x1b[0;37;40m ab      \x1b[0m"  // row 4, the last cell never written
-      "\n\x1b[3;1H",                              // row 5, where the cursor stays
+      "\n\x1b[3;1H\x1b[0;37;40m ab      \x1b[3;9H\x1b[@ \x1b[0m"  // row 4, by way of the corner
+      "\n\x1b[3;1H",                                              // row 5, where the cursor stays
       FinishBytes(below_it, {3, 10}, ColourMode::kColours));
-  EXPECT_EQ("\x1b[3;1H\n\x1b[3;1H ab      \n\x1b[3;1H",
+  EXPECT_EQ("\x1b[3;1H\n\x1b[3;1H ab      \x1b[3;9H\x1b[@ \n\x1b[3;1H",
             FinishBytes(below_it, {3, 10}, ColourMode::kNoColours));
 }
 

@@ -15,18 +15,28 @@
 
 namespace bbs::morvane {
 
-DryRunOutcome DryRun(FileSystem& file_system, Clock& clock, DirectoryLock& lock) {
+ExitStatus DryRun(FileSystem& file_system, Clock& clock, const OverlayFileSystem::Sink& log_gain,
+                  DirectoryLock& lock) {
   OverlayFileSystem overlay(file_system);
+  const std::string log(kLogFileName);
+  overlay.Stream(log, log_gain);
   Console console(std::make_unique<NullDisplay>(), std::make_unique<SilentSpeaker>());
   BuiltInInterpreter interpreter(overlay);
   Platform platform{overlay, clock, console, interpreter, lock};
-  DryRunOutcome outcome{Run(platform, Notices::kNone), {}};
+  const ExitStatus status = Run(platform, Notices::kNone);
   try {
-    outcome.log_gain = overlay.WrittenPart(std::string(kLogFileName));
+    overlay.FinishStream(log);
   } catch (const Failure& failure) {
     FatalErrorReport(console, failure, kProgramName);
-    outcome.status = ExitStatus::kFatal;
+    return ExitStatus::kFatal;
   }
+  return status;
+}
+
+DryRunOutcome DryRun(FileSystem& file_system, Clock& clock) {
+  DryRunOutcome outcome{};
+  outcome.status =
+      DryRun(file_system, clock, [&outcome](std::string_view bytes) { outcome.log_gain += bytes; });
   return outcome;
 }
 

@@ -2,13 +2,16 @@
 // changes nothing. Every write, creation and removal stays in memory (an
 // overlay file system), the screen shows nothing, and morvane.dat is
 // "removed" by the built-in command interpreter over that memory; COMSPEC is
-// never started.
+// never started. The lines for morvane.log are handed on as the run writes
+// them (the overlay streams the log), so the memory a dry run takes does not
+// grow with the batch.
 #pragma once
 
 #include <string>
 
 #include "common/directory_lock.h"
 #include "common/error.h"
+#include "morvane/overlay_file_system.h"
 
 namespace bbs {
 class Clock;
@@ -22,8 +25,13 @@ struct DryRunOutcome {
   std::string log_gain;  // the bytes morvane.log would gain, line ends included
 };
 
-// Holds `lock` as a run would (a busy directory: status 75, no log lines).
-DryRunOutcome DryRun(FileSystem& file_system, Clock& clock,
-                     DirectoryLock& lock = NoDirectoryLock());
+// Hands the bytes morvane.log would gain, line ends included, to `log_gain`
+// in order, and returns the status the run would end with. Holds `lock` as a
+// run would (a busy directory: status 75, no log lines).
+ExitStatus DryRun(FileSystem& file_system, Clock& clock, const OverlayFileSystem::Sink& log_gain,
+                  DirectoryLock& lock = NoDirectoryLock());
+
+// The same, with the bytes gathered.
+DryRunOutcome DryRun(FileSystem& file_system, Clock& clock);
 
 }  // namespace bbs::morvane

@@ -1,6 +1,7 @@
 // morvane, the city updater: applies morvane.dat to the user file.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/clock.h"
 #include "common/directory_lock.h"
@@ -15,19 +16,24 @@
 
 namespace {
 
-// The log lines of a dry run go to standard output as the log would get them.
-// Output that cannot be written ends the dry run with status 1 whatever the
-// run's status. It holds the directory's lock, so that what it reads is not
-// being changed by a run; an interrupt ends it at once, as nothing is written.
+// The log lines of a dry run go to standard output as the log would get them,
+// while the run goes on. Output that cannot be written ends the dry run with
+// status 1 whatever the run's status; nothing more is printed after it. It
+// holds the directory's lock, so that what it reads is not being changed by
+// a run; an interrupt ends it at once, as nothing is written.
 int DryRunToStandardOutput() {
   const std::unique_ptr<bbs::DirectoryLock> lock =
       bbs::WorkingDirectoryLockFor(bbs::ReadProcessEnvironment());
-  const bbs::morvane::DryRunOutcome outcome =
-      bbs::morvane::DryRun(bbs::RealFileSystem(), bbs::SystemClock(), *lock);
-  const bbs::ExitStatus printed =
-      bbs::PrintOnStandardOutput(bbs::morvane::kProgramName, outcome.log_gain);
+  bbs::ExitStatus printed = bbs::ExitStatus::kOk;
+  const bbs::ExitStatus status = bbs::morvane::DryRun(
+      bbs::RealFileSystem(), bbs::SystemClock(),
+      [&printed](std::string_view bytes) {
+        if (printed != bbs::ExitStatus::kOk) return;
+        printed = bbs::PrintOnStandardOutput(bbs::morvane::kProgramName, bytes);
+      },
+      *lock);
   if (printed != bbs::ExitStatus::kOk) return static_cast<int>(printed);
-  return static_cast<int>(outcome.status);
+  return static_cast<int>(status);
 }
 
 }  // namespace

@@ -296,6 +296,16 @@ TEST(MorvaneDryRunTest, PredictsTheRunAndChangesNothing) {
        }},
       {"a session data file ending in an empty line",
        [](TestPlatform& t) { t.fs.Put("morvane.dat", "ann,X\r\n\r\n"); }},
+      // Far more log lines than the dry run keeps: they are handed on as it runs.
+      {"a long batch after a log ending with its end-of-file mark",
+       [](TestPlatform& t) {
+         std::string batch;
+         for (int entry = 0; entry < 20000; ++entry) {
+           batch += entry % 3 == 0 ? "nobody,Y\r\n" : "bob," + std::to_string(entry) + "\r\n";
+         }
+         t.fs.Put("morvane.dat", batch);
+         t.fs.Put("morvane.log", "earlier\r\n\x1a");
+       }},
   };
   const std::vector<std::string> names = {"morvane.prm", "morvane.dat", "morvane.log", "USERS"};
   for (const Case& c : cases) {

@@ -17,6 +17,11 @@ struct OverlayFileSystem::Layer {
   std::map<std::uint64_t, std::string> pieces;  // disjoint, by offset
   std::uint64_t written_end = 0;                // the end of the furthest piece
   std::optional<std::uint64_t> first_written;
+  Sink sink;  // a streamed file's
+  // The bytes from handed_begin to handed_end went to the sink; their pieces
+  // are gone.
+  std::uint64_t handed_begin = 0;
+  std::uint64_t handed_end = 0;
 
   void Empty() {
     below_hidden = true;
@@ -27,7 +32,37 @@ struct OverlayFileSystem::Layer {
   void Write(std::uint64_t offset, std::span<const char> bytes);
   // Copies the written bytes that fall within [offset, offset + into.size()).
   void CopyWritten(std::uint64_t offset, std::span<char> into) const;
+
+  bool HandedOnAny() const { return handed_end > handed_begin; }
+  bool HandedOn(std::uint64_t offset, std::uint64_t length) const {
+    return HandedOnAny() && offset < handed_end && offset + length > handed_begin;
+  }
+  // A streamed file's written bytes that lie more than kStreamKept before
+  // the end of what was written go to the sink, as far as they follow one
+  // another (a hole stops them), once there are kStreamKept of them.
+  void HandOn();
 };
+
+void OverlayFileSystem::Layer::HandOn() {
+  if (!sink || !first_written) return;
+  const std::uint64_t from = HandedOnAny() ? handed_end : *first_written;
+  if (written_end < from + 2 * kStreamKept) return;
+  const std::uint64_t to = written_end - kStreamKept;
+  std::string bytes;
+  std::uint64_t at = from;
+  for (auto piece = pieces.begin(); piece != pieces.end() && piece->first == at && at < to;) {
+    const std::size_t take = std::min<std::uint64_t>(piece->second.size(), to - at);
+    bytes.append(piece->second, 0, take);
+    std::string rest = piece->second.substr(take);
+    piece = pieces.erase(piece);
+    at += take;
+    if (!rest.empty()) piece = pieces.emplace(at, std::move(rest)).first;
+  }
+  if (at == from) return;
+  if (!HandedOnAny()) handed_begin = from;
+  handed_end = at;
+  sink(bytes);
+}
 
 void OverlayFileSystem::Layer::Write(std::uint64_t offset, std::span<const char> bytes) {
   if (bytes.empty()) return;
@@ -71,6 +106,14 @@ void OverlayFileSystem::Layer::CopyWritten(std::uint64_t offset, std::span<char>
 
 namespace {
 
+constexpr std::uint64_t kWhole = ~std::uint64_t{0};  // a length: all of a file
+
+// What was handed on is gone: the overlay can neither show nor change it.
+void RefuseIfHandedOn(const OverlayFileSystem::Layer& layer, std::uint64_t offset,
+                      std::uint64_t length, const std::string& name) {
+  if (layer.HandedOn(offset, length)) Raise(ErrorNumber::kDeviceIoError, name);
+}
+
 // One opening through the overlay: the file below (none when it is hidden)
 // read through, the layer over it.
 class OverlayFile : public SystemFile {
@@ -89,7 +132,12 @@ class OverlayFile : public SystemFile {
 
   void WriteAt(std::uint64_t offset, std::span<const char> bytes) override {
     RefuseUnless(access_ != Access::kRead, Operation::kWrite);
+    RefuseIfHandedOn(*layer_, offset, bytes.size(), name_);
     layer_->Write(offset, bytes);
+    // Over a pipe or device nothing is handed on early: its written part
+    // cannot be read back at the end (FinishStream fails as WrittenPart
+    // does), so none of it may have gone out before.
+    if (!BelowSeen() || below_->IsRegular()) layer_->HandOn();
   }
 
   // A pipe or device below is read in order, as it is; every other file by
@@ -117,6 +165,7 @@ class OverlayFile : public SystemFile {
   // become the whole file.
   void Resize(std::uint64_t length) override {
     RefuseUnless(access_ != Access::kRead, Operation::kWrite);
+    RefuseIfHandedOn(*layer_, 0, kWhole, name_);
     std::string kept(length, '\0');
     CopyOut(0, kept);
     layer_->Empty();
@@ -128,7 +177,26 @@ class OverlayFile : public SystemFile {
  private:
   bool BelowSeen() const { return below_ && !layer_->below_hidden; }
 
+  // The bytes below, zero bytes after its end up to the end of what was
+  // written, and the written bytes over them.
   std::size_t CopyOut(std::uint64_t offset, std::span<char> into) {
+    RefuseIfHandedOn(*layer_, offset, into.size(), name_);
+    if (!BelowSeen() || !below_->IsRegular()) return CopyOutBySize(offset, into);
+    // A file of the disk tells its end by the read itself: one call fewer
+    // than asking for its size, on the dry run's path for every record.
+    const std::size_t below = below_->ReadAt(offset, into);
+    std::size_t count = below;
+    if (offset < layer_->written_end) {
+      count = std::max<std::size_t>(
+          count, std::min<std::uint64_t>(into.size(), layer_->written_end - offset));
+    }
+    std::fill(into.begin() + static_cast<std::ptrdiff_t>(below),
+              into.begin() + static_cast<std::ptrdiff_t>(count), '\0');
+    layer_->CopyWritten(offset, into.first(count));
+    return count;
+  }
+
+  std::size_t CopyOutBySize(std::uint64_t offset, std::span<char> into) {
     const std::uint64_t size = Size();
     if (offset >= size) return 0;
     const auto count =
@@ -177,6 +245,7 @@ std::unique_ptr<SystemFile> OverlayFileSystem::Open(const std::string& name, Acc
         throw;
       }
       layer = LayerOf(name);
+      RefuseIfHandedOn(*layer, 0, kWhole, name);
       layer->Empty();
       layer->exists = true;
       layer->created_here = true;
@@ -188,13 +257,17 @@ std::unique_ptr<SystemFile> OverlayFileSystem::Open(const std::string& name, Acc
     layer->exists = true;
     layer->created_here = true;
   }
-  if (creation == Creation::kCreateEmpty) layer->Empty();
+  if (creation == Creation::kCreateEmpty) {
+    RefuseIfHandedOn(*layer, 0, kWhole, name);
+    layer->Empty();
+  }
   return std::make_unique<OverlayFile>(std::move(below), layer, access, name);
 }
 
 void OverlayFileSystem::Remove(const std::string& name) {
   if (!Identify(name)) RaiseMissing(name, Operation::kRemove);
   std::shared_ptr<Layer> layer = LayerOf(name);
+  RefuseIfHandedOn(*layer, 0, kWhole, name);
   layer->Empty();
   layer->exists = false;
   layer->created_here = false;
@@ -220,6 +293,28 @@ std::string OverlayFileSystem::WrittenPart(const std::string& name) {
   std::string bytes(size - from, '\0');
   bytes.resize(file->ReadAt(from, bytes));
   return bytes;
+}
+
+void OverlayFileSystem::Stream(const std::string& name, Sink sink) {
+  LayerOf(name)->sink = std::move(sink);
+}
+
+void OverlayFileSystem::FinishStream(const std::string& name) {
+  const std::shared_ptr<Layer> layer = FindLayer(name);
+  if (!layer || !layer->sink || !layer->exists || !layer->first_written) return;
+  std::unique_ptr<SystemFile> file =
+      Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
+  const std::uint64_t size = file->Size();
+  std::uint64_t from =
+      std::min(layer->HandedOnAny() ? layer->handed_end : *layer->first_written, size);
+  std::string bytes;
+  while (from < size) {
+    bytes.resize(std::min(size - from, kStreamKept));
+    bytes.resize(file->ReadAt(from, bytes));
+    if (bytes.empty()) break;
+    from += bytes.size();
+    layer->sink(bytes);
+  }
 }
 
 std::shared_ptr<OverlayFileSystem::Layer> OverlayFileSystem::LayerOf(const std::string& name) {

@@ -107,5 +107,66 @@ TEST_F(OverlayFileSystemTest, OpeningsFailAsBelow) {
   EXPECT_FALSE(overlay_.Identify("MISSING"));
 }
 
+// A streamed file, appended to by two openings as a log is, hands on its
+// written part while it grows, keeping only its last bytes, and all it
+// hands on is the written part that an overlay keeping everything gives.
+TEST_F(OverlayFileSystemTest, AStreamedFileHandsOnItsWrittenPartAsItGrows) {
+  constexpr std::size_t kChunk = 32 * 1024;
+  constexpr int kChunks = 12;
+  constexpr std::uint64_t kStart = 9;  // over the end-of-file mark
+  below_.Put("LOG", "earlier\r\n\x1a");
+  OverlayFileSystem keeping(below_);
+  std::string handed;
+  overlay_.Stream("LOG", [&](std::string_view bytes) { handed += bytes; });
+  for (OverlayFileSystem* overlay : {&overlay_, &keeping}) {
+    std::unique_ptr<SystemFile> first =
+        overlay->Open("LOG", Access::kReadWrite, Creation::kCreate, Operation::kOpenAppend);
+    for (int chunk = 0; chunk < kChunks; ++chunk) {
+      Write(*first, kStart + chunk * kChunk, std::string(kChunk, static_cast<char>('a' + chunk)));
+      if (overlay == &overlay_) {
+        const std::uint64_t written = (chunk + 1) * kChunk;
+        EXPECT_LT(written - handed.size(), 2 * OverlayFileSystem::kStreamKept + kChunk);
+      }
+    }
+    // The second opening reads the last 128 bytes, as the appending rule does.
+    std::unique_ptr<SystemFile> second =
+        overlay->Open("LOG", Access::kReadWrite, Creation::kCreate, Operation::kOpenAppend);
+    const std::uint64_t end = second->Size();
+    std::string last(128, '?');
+    EXPECT_EQ(128u, second->ReadAt(end - 128, last));
+    EXPECT_EQ(std::string(128, 'a' + kChunks - 1), last);
+    Write(*second, end, "summary\r\n \r\n");
+  }
+  overlay_.FinishStream("LOG");
+  EXPECT_EQ(keeping.WrittenPart("LOG"), handed);
+  EXPECT_EQ(kChunks * kChunk + 12, handed.size());
+  EXPECT_EQ("earlier\r\n\x1a", below_.Contents("LOG"));
+
+  // What was handed on is gone.
+  std::unique_ptr<SystemFile> log = Open("LOG");
+  char byte;
+  EXPECT_RAISES(ErrorNumber::kDeviceIoError, log->ReadAt(kStart, std::span(&byte, 1)));
+  EXPECT_RAISES(ErrorNumber::kDeviceIoError, Write(*log, kStart + 5, "x"));
+  EXPECT_RAISES(ErrorNumber::kDeviceIoError, log->Resize(3));
+  EXPECT_RAISES(ErrorNumber::kDeviceIoError, Open("LOG", Access::kWrite, Creation::kCreateEmpty));
+  EXPECT_RAISES(ErrorNumber::kDeviceIoError, overlay_.Remove("LOG"));
+  EXPECT_EQ(1u, log->ReadAt(0, std::span(&byte, 1)));  // before the written part
+  EXPECT_EQ('e', byte);
+}
+
+// Over a pipe nothing is handed on early: its written part cannot be read
+// back, and the end fails as WrittenPart does.
+TEST_F(OverlayFileSystemTest, AStreamedPipeHandsOnNothing) {
+  below_.MakePipe("LOG");
+  std::string handed;
+  overlay_.Stream("LOG", [&](std::string_view bytes) { handed += bytes; });
+  std::unique_ptr<SystemFile> log = Open("LOG");
+  const std::string lines(4 * OverlayFileSystem::kStreamKept, 'x');
+  log->Write(std::span(lines.data(), lines.size()));
+  EXPECT_EQ("", handed);
+  EXPECT_THROW(overlay_.FinishStream("LOG"), Failure);
+  EXPECT_EQ("", handed);
+}
+
 }  // namespace
 }  // namespace bbs::morvane

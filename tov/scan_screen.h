@@ -2,14 +2,16 @@
 // " Active Users Found:" line, and the SYSOP message.
 //
 // The latest count is painted before a SYSOP message and when the scan ends,
-// whole or by a failure, and on a terminal also whenever the display would
-// draw (Console::DrawDue): there are tens of thousands of counts, the display
+// whole or by a failure (and then drawn at once, so the final count is seen
+// before the screen moves on), and on a terminal also whenever the display
+// would draw (Console::DrawDue): there are tens of thousands of counts, the display
 // draws a few times a second, and a count painted but never drawn is work
 // nobody sees. Without a terminal nobody sees the screen while the scan runs.
 // Counts only grow, so each paints over all of the one before: the screen is
 // then exactly as if every count had been painted.
 #pragma once
 
+#include "common/terminal.h"
 #include "tov/user_scan.h"
 
 namespace bbs {
@@ -31,8 +33,9 @@ class ScanScreen : public ScanObserver {
   void ScanEnded() override;
 
  private:
-  // Paints the count not painted yet, if there is one.
-  void PaintCount();
+  // Paints the count not painted yet, if there is one, and asks for a draw
+  // with `timing`.
+  void PaintCount(DrawTiming timing);
 
   Console& console_;
   const bool on_terminal_;

@@ -10,6 +10,7 @@
 #include "common/screen.h"
 #include "common/speaker.h"
 #include "common/terminal.h"
+#include "tests/fakes/drawn_picture.h"
 
 namespace bbs::tov {
 namespace {
@@ -136,6 +137,31 @@ TEST(ScanScreenTest, WithoutATerminalOnlyTheLatestCountIsPaintedBeforeTheSysopMe
   const int updates = on.updates;
   on.scan_screen.ScanEnded();  // nothing left to paint
   EXPECT_EQ(updates, on.updates);
+}
+
+// A terminal whose draw rate is never due, as when the last counts come
+// within one draw interval or under a clock that stands still.
+class NeverDueDisplay : public DrawnNowOnlyDisplay {
+ public:
+  bool DrawDue() const override { return false; }
+};
+
+// The final count is drawn before the screen moves on, after a SYSOP
+// message too, whatever the draw rate.
+TEST(ScanScreenTest, TheFinalCountIsDrawnWhenTheScanEnds) {
+  for (const bool sysop_record_last : {false, true}) {
+    SCOPED_TRACE(sysop_record_last ? "a SYSOP record after the counts" : "counts only");
+    auto display = std::make_unique<NeverDueDisplay>();
+    const NeverDueDisplay& terminal = *display;
+    std::vector<std::string> sounds;
+    Console console(std::move(display), std::make_unique<LoggingSpeaker>(sounds));
+    ScanScreen scan_screen(console);
+    for (int count = 1; count <= 12; ++count) scan_screen.ActiveUserCounted(count);
+    if (sysop_record_last) scan_screen.SysopRecordSeen(1);
+    scan_screen.ActiveUserCounted(13);
+    scan_screen.ScanEnded();
+    EXPECT_EQ("  13 ", terminal.drawn().RowText(17).substr(47, 5));
+  }
 }
 
 TEST(ScanScreenTest, ScanWithoutActiveUsersPaintsNoCount) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "common/banners.h"
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tmux_pane.h"
+#include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
 namespace {
@@ -26,6 +28,8 @@ using std::chrono::milliseconds;
 constexpr int kDefault = -1;
 constexpr int kBlack = 0;
 constexpr int kRed = 1;
+constexpr int kGreen = 2;
+constexpr int kBrown = 3;
 constexpr int kLightGreen = 10;
 constexpr int kLightBlue = 12;
 constexpr int kBrightWhite = 15;
@@ -114,23 +118,36 @@ bool Blank(const std::vector<std::string>& lines) {
 
 class TerminalTest : public ::testing::Test {
  protected:
-  // Runs the program in the scratch directory on the pane, with the clock
-  // frozen, and waits until it has ended and the pane has settled.
-  void RunOnPane(const std::string& program) {
-    const fs::path done = control_ / "done";
+  // Starts the program in the scratch directory on the pane, with the clock
+  // frozen and the environment's `settings` ("NAME=value ..."); the end mark
+  // comes when it has ended. A held start waits for the go mark first.
+  void StartOnPane(const std::string& program, const std::string& settings = "",
+                   bool held = false) {
     std::string preload;
     if (!FakeTimeLibrary().empty()) {
       preload = "LD_PRELOAD=" + FakeTimeLibrary() +
                 " FAKETIME='1989-12-20 10:15:07' FAKETIME_DISABLE_SHM=1 ";
     }
     std::ofstream(control_ / "run.sh")
-        << "cd " << dir_.path() << " && env -u COMSPEC -u NO_COLOR TZ=UTC LANG=C.UTF-8 " << preload
-        << ProgramPath(program) << "; touch " << done << "; sleep 30\n";
+        << (held ? "while [ ! -e " + go_.string() + " ]; do sleep 0.05; done\n" : "") << "cd "
+        << dir_.path() << " && env -u COMSPEC -u NO_COLOR TZ=UTC LANG=C.UTF-8 " << preload
+        << settings << " " << ProgramPath(program) << "; touch " << done_ << "; sleep 30\n";
     ASSERT_TRUE(pane_.Start(control_ / "run.sh", 25, 80));
-    for (int wait = 0; wait < 400 && !fs::exists(done); ++wait) {
+  }
+
+  // Runs the program on the pane and waits until it has ended and the pane
+  // has settled.
+  void RunOnPane(const std::string& program) {
+    StartOnPane(program);
+    for (int wait = 0; wait < 400 && !fs::exists(done_); ++wait) {
       std::this_thread::sleep_for(milliseconds(50));
     }
-    ASSERT_TRUE(fs::exists(done)) << program << " did not end";
+    ASSERT_TRUE(fs::exists(done_)) << program << " did not end";
+    TakeSettledPane();
+  }
+
+  // Waits until the pane stops changing and takes its cells into rows_.
+  void TakeSettledPane() {
     std::vector<std::string> previous;
     for (int wait = 0; wait < 40; ++wait) {
       std::vector<std::string> lines = pane_.VisibleWithColours();
@@ -140,6 +157,7 @@ class TerminalTest : public ::testing::Test {
     }
     int foreground = kDefault;
     int background = kDefault;
+    rows_.clear();
     for (const std::string& line : previous) {
       rows_.push_back(ParseLine(line, foreground, background));
     }
@@ -159,6 +177,8 @@ class TerminalTest : public ::testing::Test {
 
   ScratchDir dir_;
   ScratchDir control_;  // the pane's script, its end mark and the tmux socket
+  const fs::path done_ = control_ / "done";
+  const fs::path go_ = control_ / "go";
   TmuxPane pane_{control_ / "tmux.socket"};
   std::vector<PaneRow> rows_;
 };
@@ -191,6 +211,97 @@ TEST_F(TerminalTest, TovBannerInAnEmptyDirectory) {
   ExpectColours(3, 36, 7, kBrightWhite, kBlack);
   ExpectColours(4, 37, 5, kBrightWhite, kRed);
   ExpectColours(8, 31, static_cast<int>(kNoticeLine.size()), kLightGreen, kBlack);
+}
+
+// The sorting screen of a board with no active user and no SYSOP record is
+// cleared in the colours the scan left, bright white on brown, and every
+// cell shows them, the bottom-right one too, but for the banner's box and
+// the sorting message. The sort is held (its interpreter waits) while the
+// pane is captured.
+TEST_F(TerminalTest, SortingScreenWithoutActiveUsersHasItsColoursInEveryCell) {
+  const fs::path release = control_ / "release";
+  const fs::path interpreter = control_ / "held-sort";
+  std::ofstream(interpreter) << "#!/bin/sh\ni=0\nwhile [ ! -e " << release
+                             << " ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done\n"
+                             << ": > tmpuser2\n";
+  fs::permissions(interpreter, fs::perms::owner_all);
+  dir_.Write("USERS", MakeRecord("KIM NEWCOMER", 1, "KETTLE FALLS, WA") +
+                          MakeRecord("LEE GUEST", 0, "OAKRIDGE, TN"));
+  dir_.Write("tov.prm", "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
+  StartOnPane("tov", "COMSPEC=" + interpreter.string());
+  const bool sorting_shown =
+      WaitUntil([&] { return AnyLineHolds(pane_.Visible(), " Sorting 0 Active Users"); });
+  if (sorting_shown) TakeSettledPane();
+  std::ofstream(release).put('\n');
+  ASSERT_TRUE(sorting_shown) << "the sorting message never showed";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(done_); })) << "tov did not end";
+
+  struct Area {
+    int top, left, bottom, right;
+    int foreground, background;
+  };
+  // Each area paints over the ones before it.
+  const Area areas[] = {
+      {1, 1, 25, 80, kBrightWhite, kBrown},  // the cleared screen
+      {2, 1, 12, 58, kLightBlue, kBlack},    // the banner's rows up to its box's right side
+      {3, 36, 3, 42, kBrightWhite, kBlack},  // TOV.EXE
+      {4, 37, 4, 41, kBrightWhite, kRed},    // the version
+      {8, 31, 8, 30 + static_cast<int>(kNoticeLine.size()), kLightGreen, kBlack},
+      {15, 27, 15, 50, kBlack, kGreen},  // the sorting message
+  };
+  std::string wrong;  // the cells whose colours are not the expected ones
+  for (int row = 1; row <= 25; ++row) {
+    ASSERT_EQ(80u, rows_[row - 1].size()) << "row " << row;
+    for (int column = 1; column <= 80; ++column) {
+      int foreground = kDefault;
+      int background = kDefault;
+      for (const Area& area : areas) {
+        if (row >= area.top && row <= area.bottom && column >= area.left && column <= area.right) {
+          foreground = area.foreground;
+          background = area.background;
+        }
+      }
+      const PaneCell& cell = At(row, column);
+      if (cell.foreground != foreground || cell.background != background) {
+        wrong += " " + std::to_string(row) + "," + std::to_string(column) + ":" +
+                 std::to_string(cell.foreground) + "/" + std::to_string(cell.background);
+      }
+    }
+  }
+  EXPECT_EQ("", wrong) << "cells (row,column:foreground/background) in other colours";
+  EXPECT_EQ(" Sorting 0 Active Users ", Text(rows_[14], 27, 24));
+  EXPECT_EQ(std::string(80, ' '), Text(rows_[24], 1, 80));
+}
+
+// Under the frozen clock no count is due to be drawn while the scan goes on;
+// the final one is drawn all the same before the sorting screen. The pane's
+// output is read as the terminal got it.
+TEST_F(TerminalTest, TheFinalCountIsDrawnBeforeTheSortingScreen) {
+  std::string users;
+  for (char initial = 'A'; initial <= 'L'; ++initial) {
+    users += MakeRecord(std::string("PAT ") + initial + "LLEN", 20, "ALDERGROVE, KS");
+  }
+  dir_.Write("USERS", users);
+  dir_.Write("tov.prm", "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
+  const fs::path output = control_ / "output";
+  StartOnPane("tov", "", true);
+  ASSERT_TRUE(pane_.CopyOutputTo(output));
+  std::ofstream(go_).put('\n');
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(done_); })) << "tov did not end";
+  std::string drawn;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::ifstream file(output, std::ios::binary);
+    drawn.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return drawn.find(" Sorting") != std::string::npos;
+  }));
+  // The count's row as last drawn before the sorting screen: the 12 of
+  // "  12 " (columns 48-52) where the blanks before it were drawn already.
+  const std::string before_sorting = drawn.substr(0, drawn.find(" Sorting"));
+  const std::size_t count_row = before_sorting.rfind("\x1b[17;");
+  ASSERT_NE(std::string::npos, count_row) << "row 17 was never drawn";
+  const std::string last_draw = before_sorting.substr(count_row, 32);
+  EXPECT_EQ(0u, last_draw.find("\x1b[17;50H")) << last_draw;
+  EXPECT_NE(std::string::npos, last_draw.find("m12 ")) << last_draw;
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ class TmuxPane {
   // sequences too.
   std::vector<std::string> VisibleWhole() { return Capture(" -N"); }
   std::vector<std::string> VisibleWithColours() { return Capture(" -N -e"); }
+  // Appends what the pane's program writes from now on to `file`, byte for
+  // byte.
+  bool CopyOutputTo(const std::filesystem::path& file) {
+    return Tmux("pipe-pane -O 'cat >> " + file.string() + "'") == 0;
+  }
   // The scrollback and the visible rows, lines the terminal wrapped joined.
   std::vector<std::string> WithScrollback() { return Capture(" -J -S -2000"); }
 

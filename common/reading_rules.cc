@@ -153,13 +153,37 @@ void ReadUnquotedField(ByteSource& in, std::string& text) {
 
 }  // namespace
 
+// A byte-order mark split over two windows (a pipe whose writer wrote its
+// first bytes one by one) is not seen.
 void ByteSource::SetWindow(const char* begin, const char* end) {
+  const bool first_bytes = !started_ && begin != end;
+  if (begin != end) started_ = true;
+  if (line_ends_ == LineEnds::kCrLfOrLf) {
+    CountLines();
+    const std::string_view bytes(begin, static_cast<std::size_t>(end - begin));
+    if (first_bytes && bytes.starts_with(kByteOrderMark)) begin += kByteOrderMark.size();
+    counted_ = begin;
+  }
   next_ = begin;
   end_ = end;
   if (const void* mark = std::memchr(begin, kEndOfFileMark, end - begin)) {
     end_ = static_cast<const char*>(mark);
     marked_ = true;
   }
+}
+
+void ByteSource::CountLines() {
+  for (const char* at = counted_; at != next_; ++at) {
+    if (*at == kReturn || (*at == kLineFeed && !after_return_)) ++line_ends_before_;
+    after_return_ = *at == kReturn;
+  }
+  counted_ = next_;
+}
+
+int ByteSource::Line() {
+  if (line_ends_ != LineEnds::kCrLfOrLf) return 0;
+  CountLines();
+  return line_ends_before_ + 1;
 }
 
 int ByteSource::Underflow() {

@@ -34,7 +34,13 @@ inline constexpr char kLineEnd[] = "\r\n";
 //              Linux editor ends with a line feed alone; a mixed file reads
 //              line by line. A carriage return alone still ends a line, so a
 //              line feed and a carriage return are two line ends here.
+//              Such a source also passes over a UTF-8 byte-order mark at its
+//              start (a Windows editor writes one) and counts its lines, so
+//              that a failure can name the line (ByteSource::Line).
 enum class LineEnds { kCrLf, kCrLfOrLf };
+
+// The UTF-8 byte-order mark.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A forward-only source of bytes for the reading rules. Bytes arrive in windows
 // (a whole text, or one buffer of a file at a time); the source ends for good
@@ -75,6 +81,10 @@ class ByteSource {
   const std::string& name() const { return name_; }
   // The line ends the reading rules honour in this source.
   LineEnds line_ends() const { return line_ends_; }
+  // The line (from 1) of the next byte, its line ends counted as the
+  // reading rules of kCrLfOrLf end lines; 0 in a kCrLf source, which does
+  // not count them.
+  int Line();
 
  protected:
   // Makes [begin, end) the next bytes, cut at an end-of-file mark.
@@ -85,11 +95,20 @@ class ByteSource {
   virtual bool Refill() = 0;
   int Underflow();
 
+  // Adds the line ends of the bytes taken since the last count.
+  void CountLines();
+
   const char* next_ = nullptr;
   const char* end_ = nullptr;
-  bool marked_ = false;  // the end-of-file mark was reached
+  bool marked_ = false;   // the end-of-file mark was reached
+  bool started_ = false;  // a window of bytes has been set
   std::string name_;
   LineEnds line_ends_;
+  // Lines of a kCrLfOrLf source: the line ends before `counted_`, and
+  // whether the byte before it was a carriage return.
+  const char* counted_ = nullptr;
+  int line_ends_before_ = 0;
+  bool after_return_ = false;
 };
 
 // The bytes of a text as a byte source (the text must outlive it), all in one

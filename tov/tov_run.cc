@@ -154,7 +154,10 @@ ExitStatus Run(Platform& platform, std::string_view command_line) {
         platform.console.Finish();
         return ExitStatus::kOk;
       },
-      [&](const Failure& failure) { return TrapFailure(platform, files, failure); },
+      [&](const Failure& failure) {
+        Failure placed = failure;
+        return TrapFailure(platform, files, PlaceEmptyName(placed, values.parameters));
+      },
       [&](const Failure& inner) { return FatalEnd(platform.console, files, inner, kProgramName); });
 }
 

@@ -1,11 +1,11 @@
-#include "examples/userfile/code_page_437.h"
+#include "common/code_page_437.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-namespace bbs::userfile {
+namespace bbs {
 namespace {
 
 std::string AllBytes() {
@@ -84,4 +84,4 @@ TEST(ToCodePage437Test, StopsAtTheFirstCharacterWithoutAByteAndNamesIt) {
 }
 
 }  // namespace
-}  // namespace bbs::userfile
+}  // namespace bbs

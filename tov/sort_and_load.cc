@@ -60,7 +60,15 @@ void LoadEntries(Source& in, ActiveUsers scan_found, UserList& list) {
 
 }  // namespace
 
-void CheckListCapacity(float record_count) { RoundToInteger(record_count); }
+void CheckListCapacity(float record_count, std::string_view user_file) {
+  try {
+    RoundToInteger(record_count);
+  } catch (Failure& failure) {
+    failure = Failure(failure.number(), std::string(user_file));
+    failure.Explain("more records than the lists hold (32,767)");
+    throw;
+  }
+}
 
 void SortWorkFile(CommandInterpreter& interpreter) { RunCommand(interpreter, kSortCommand); }
 

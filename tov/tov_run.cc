@@ -97,7 +97,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
     return;
   }
   values.record_count = ToSingle(user_file_length / double{user_record::kLength});
-  CheckListCapacity(values.record_count);
+  CheckListCapacity(values.record_count, parameters.user_file);
   files.OpenOutput(kWorkFileName, kWorkFileNumber);
 
   // Scan.

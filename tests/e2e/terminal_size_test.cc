@@ -106,17 +106,20 @@ TEST_F(TerminalSizeTest, EarlierTextScrollsAwayAndThePromptComesBelowTheLastMess
     int name_row;
     std::string message;  // the last message, as much of it as the pane is wide
     int message_row;
+    std::string told = {};  // on standard error, in the row below the message
   };
   const std::string empty_user_file =
       " Input file USERS was missing and was created as a null file ";
   const std::string morvane_error = " Error Encountered - See MORVANE.LOG ";
+  const std::string morvane_told = "morvane: morvane.prm not found; see morvane.log";
   const Case cases[] = {
       {"tov", 43, 132, "TOV.EXE", 3, empty_user_file, 15},
-      {"morvane", 43, 132, "MORVANE.EXE", 3, morvane_error, 20},
+      {"morvane", 43, 132, "MORVANE.EXE", 3, morvane_error, 20, morvane_told},
       {"tov", 20, 60, "TOV.EXE", 3, empty_user_file.substr(0, 51), 15},
       // Row 20 is the pane's last: the pane scrolls up one row so that the
-      // prompt has a row of its own below the message.
-      {"morvane", 20, 60, "MORVANE.EXE", 2, morvane_error, 19},
+      // diagnostic has a row of its own below the message, and once more
+      // for the prompt.
+      {"morvane", 20, 60, "MORVANE.EXE", 1, morvane_error, 18, morvane_told},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + " at " + std::to_string(c.columns) + " x " + std::to_string(c.rows));
@@ -134,13 +137,18 @@ TEST_F(TerminalSizeTest, EarlierTextScrollsAwayAndThePromptComesBelowTheLastMess
 
     EXPECT_EQ(c.name_row, RowHolding(visible, c.name));
     EXPECT_EQ(c.message_row, RowHolding(visible, c.message));
-    EXPECT_EQ(kPrompt, visible.at(c.message_row).substr(0, kPrompt.size()))
+    // Rows counted from 0: the row below the message, then the prompt's.
+    const int prompt_row = c.message_row + (c.told.empty() ? 0 : 1);
+    if (!c.told.empty()) {
+      EXPECT_EQ(c.told, visible.at(c.message_row));
+    }
+    EXPECT_EQ(kPrompt, visible.at(prompt_row).substr(0, kPrompt.size()))
         << "the prompt is not at the start of the row below the message";
     std::string old_shown;  // the rows where something old still shows
     for (std::size_t row = 0; row < visible.size(); ++row) {
       const bool old = visible[row].find_first_of('x') != std::string::npos ||
                        visible[row].find("old-line") != std::string::npos;
-      const bool below_prompt = static_cast<int>(row) > c.message_row && !visible[row].empty();
+      const bool below_prompt = static_cast<int>(row) > prompt_row && !visible[row].empty();
       if (old || below_prompt) old_shown += " " + std::to_string(row + 1);
     }
     EXPECT_EQ("", old_shown) << "rows where earlier text shows";

@@ -101,7 +101,7 @@ TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
       {"active users, an earlier run's sorted file", ActiveBoard(), "writes-nothing", stale,
        active_counts, 53, sorted_file_missing},
       {"active users, empty sorted file", ActiveBoard(), "writes-empty", stale, active_counts, 62,
-       "tov: error 62: Input past end of file\n"},
+       "tov: error 62: Input past end of file (tmpuser2)\n"},
       {"no active user, no sorted file", NewBoard(), "writes-nothing", stale,
        "BULLET7 created with 0 active users on 12-20-1989 at 10:15:07\r\n"
        "           1 SYSOP user(s) and 2 low security user(s) ignored\r\n",

@@ -1,7 +1,8 @@
 // The programs on real terminals other than 80 x 25, full of earlier text:
 // that text goes up into the scrollback whole, nothing of it stays beside or
 // below the picture, and the shell's next prompt comes below the last
-// message. And a run held at its bulletin shows the creating message.
+// message, or below the diagnostic of a run ended by an error. And a run held
+// at its bulletin shows the creating message.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -36,8 +37,10 @@ std::string OldLine(int number) {
 class PaneRun {
  public:
   // Starts `program` on a pane of the size given, after the earlier text
-  // when `old_text`; the prompt follows the program's end.
-  bool Start(const std::string& program, int rows, int columns, bool old_text) {
+  // when `old_text`, with `environment` ("NAME=value ...") added; the prompt
+  // follows the program's end.
+  bool Start(const std::string& program, int rows, int columns, bool old_text,
+             const std::string& environment = "") {
     std::string preload;
     if (!FakeTimeLibrary().empty()) {
       preload = "LD_PRELOAD=" + FakeTimeLibrary() +
@@ -49,7 +52,8 @@ class PaneRun {
              << std::string(118, 'x') << "; i=$((i + 1)); done\n";
     }
     script << "cd " << board_.path() << " && env -u COMSPEC -u NO_COLOR TZ=UTC LANG=C.UTF-8 "
-           << preload << ProgramPath(program) << "\nprintf '" << kPrompt << " '\nsleep 60\n";
+           << environment << " " << preload << ProgramPath(program) << "\nprintf '" << kPrompt
+           << " '\nsleep 60\n";
     script.close();
     return pane_.Start(control_ / "run.sh", rows, columns);
   }
@@ -152,6 +156,53 @@ TEST_F(TerminalSizeTest, EarlierTextScrollsAwayAndThePromptComesBelowTheLastMess
       if (old || below_prompt) old_shown += " " + std::to_string(row + 1);
     }
     EXPECT_EQ("", old_shown) << "rows where earlier text shows";
+  }
+}
+
+// A run ended by an error tells its diagnostic on the terminal too, below the
+// finished picture: a picture that reaches the last row scrolls up as the
+// prompt would scroll it, and stays whole, its top rows in the scrollback.
+TEST_F(TerminalSizeTest, TheDiagnosticComesBelowTheFinishedPicture) {
+  struct Case {
+    std::string what;
+    std::string users;
+    std::string environment;
+    std::string message;
+    std::string told;
+    int message_row;  // in the pane, from 1
+    int told_row;     // the diagnostic's; the prompt's is the next
+  };
+  const Case cases[] = {
+      {"bulletin a directory, picture down to row 15", MakeRecord("CAROL ADAMS", 20, "ALDERGROVE"),
+       "", " Error Number 75 encountered ",
+       "tov: error 75: Path/File access error (BULLET7: Is a directory)", 15, 16},
+      // No active user: the sorting screen fills every row; it moves up two
+      // rows, one for the diagnostic and one for the prompt.
+      {"sort that cannot start, picture down to row 25", MakeRecord("ANN LOW", 1, "TOWN"),
+       "COMSPEC=/no-such-shell", " Error Number 5 encountered ",
+       "tov: error 5: Illegal function call (/no-such-shell: No such file or directory)", 13, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaneRun run;
+    run.board().Write("USERS", c.users);
+    std::filesystem::create_directory(run.board() / "BULLET7");
+    ASSERT_TRUE(run.Start("tov", 25, 80, false, c.environment));
+    ASSERT_TRUE(run.WaitForTheEnd()) << "tov did not end";
+
+    const std::vector<std::string> visible = run.pane().Visible();
+    ASSERT_EQ(25u, visible.size());
+    const int scrolled = 15 - c.message_row;
+    EXPECT_EQ(c.message_row, RowHolding(visible, c.message));
+    EXPECT_EQ(3 - scrolled, RowHolding(visible, "TOV.EXE"));
+    EXPECT_EQ(c.told, visible.at(c.told_row - 1));
+    EXPECT_EQ(kPrompt, visible.at(c.told_row).substr(0, kPrompt.size()));
+    if (scrolled > 0) {
+      const std::vector<std::string> all = run.pane().WithScrollback();
+      ASSERT_GE(all.size(), visible.size() + 1);
+      EXPECT_NE(std::string::npos, all[all.size() - visible.size() - 1].find("╔═══"))
+          << "the picture's top row is not just above the pane";
+    }
   }
 }
 

@@ -122,8 +122,10 @@ std::string_view Utf8OfUpperByte(unsigned char byte) {
   return std::string_view(form.bytes, form.length);
 }
 
+bool LooksLikeUtf8(std::string_view bytes) { return !HoldsOnlyAscii(bytes) && IsValidUtf8(bytes); }
+
 std::optional<Unconvertible> ConvertHandWrittenText(std::string& text) {
-  if (HoldsOnlyAscii(text) || !IsValidUtf8(text)) return std::nullopt;
+  if (!LooksLikeUtf8(text)) return std::nullopt;
   CodePage437Text converted = ToCodePage437(text);
   if (converted.fault) return converted.fault;
   text = std::move(converted.bytes);

@@ -43,6 +43,10 @@ std::string ToUtf8(std::string_view code_page_437);
 // The UTF-8 bytes of the character of a byte from 128 up.
 std::string_view Utf8OfUpperByte(unsigned char byte);
 
+// True when `bytes` hold a byte from 128 up and are valid UTF-8 as a whole:
+// most likely UTF-8 text rather than code page 437.
+bool LooksLikeUtf8(std::string_view bytes);
+
 // A text of a file the operator writes by hand (tov.prm, morvane.prm,
 // morvane.dat), made code page 437 in place: a text that is valid UTF-8 and
 // holds a character beyond ASCII is converted; any other text is taken as

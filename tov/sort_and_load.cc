@@ -49,7 +49,7 @@ void LoadEntries(Source& in, ActiveUsers scan_found, UserList& list) {
     std::string_view city;
     const bool in_place = ReadEntry(in, name, city, name_copy, city_copy);
     if (!IsListed(name)) continue;
-    if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow);
+    if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow, kSortedWorkFileName);
     if (in_place) {
       list.AddInPlace(name, city);
     } else {

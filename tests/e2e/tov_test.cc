@@ -152,7 +152,8 @@ TEST_F(TovTest, ErrorEndsTheRunWithStatusOneLoggedAndToldOnStandardError) {
        "!! .. OTHER ERROR, 62 - occurred on 12-20-1989 at 10:15:07\r\n"},
       {"bulletin name too long for the creating message",
        "USERS\r\n" + std::string(68, 'B') + "\r\nTitle\r\n5\r\n10\r\n",
-       "tov: error 5: Illegal function call\n",
+       "tov: error 5: Illegal function call (tov.prm, line 2: the bulletin file name is too long "
+       "for the screen's message: 68 bytes, at most 67)\n",
        "!! .. OTHER ERROR, 5 - occurred on 12-20-1989 at 10:15:07\r\n"},
   };
   for (const TrappedCase& c : cases) {

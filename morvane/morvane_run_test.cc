@@ -177,6 +177,12 @@ TEST(MorvaneRunTrapTest, TrappedFailures) {
        "morvane: untrapped error 62: Input past end of file (morvane.prm, line 2: no default "
        "city)" +
            see_log},
+      {"parameter file without a user file name",
+       [](TestPlatform& t) { t.fs.Put("morvane.prm", "\nNorthwick\n"); }, ExitStatus::kTrapped,
+       "Untrapped error number 52 encountered on 12-20-1989 at 02:01:37\r\n \r\n",
+       "morvane: untrapped error 52: Bad file name or number (morvane.prm, line 1: no user file "
+       "name)" +
+           see_log},
       {"user file in a missing directory",
        [](TestPlatform& t) { t.fs.Put("morvane.prm", "NODIR/USERS\r\nNorthwick\r\n"); },
        ExitStatus::kTrapped,

@@ -1,5 +1,6 @@
 #include "morvane/session.h"
 
+#include "common/error.h"
 #include "common/files.h"
 #include "common/hand_written_file.h"
 #include "common/text.h"
@@ -21,7 +22,14 @@ void PadAndUpperCase(std::string& text, std::size_t width) {
 Parameters ReadParameters(Files& files, int number) {
   HandWrittenFile file(files, number, kParameterFileName);
   Parameters parameters;
+  const int name_line = file.Line();
   file.ReadField(parameters.user_file_name, "user file name");
+  // Its opening would raise the same number, naming no file.
+  if (parameters.user_file_name.empty()) {
+    throw Failure(ErrorNumber::kBadFileNameOrNumber, std::string(kParameterFileName))
+        .AtLine(name_line)
+        .Explain("no user file name");
+  }
   const int city_line = file.Line();
   file.ReadField(parameters.default_city, "default city", city_line);
   file.MakeCodePage437(parameters.default_city, "default city", city_line);

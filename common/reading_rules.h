@@ -89,21 +89,38 @@ class ByteSource {
  protected:
   // Makes [begin, end) the next bytes, cut at an end-of-file mark.
   void SetWindow(const char* begin, const char* end);
+  // The bytes of the windows set so far that the rules have not taken yet,
+  // up to an end-of-file mark in the current window: a subclass that counts
+  // what it gave knows so where the reading stands.
+  std::size_t Unread() const;
 
  private:
   // Loads the next window with SetWindow; false when no bytes remain.
   virtual bool Refill() = 0;
   int Underflow();
 
+  // Makes [begin, end) the bytes the rules see, cut at an end-of-file mark.
+  void ShowWindow(const char* begin, const char* end);
+  // Takes the bytes of a byte-order mark from the start of a window: true
+  // when the mark is whole (and skipped) or broken, false when the window
+  // was taken whole into held_ and the mark is not yet whole.
+  bool TakeByteOrderMark(const char*& begin, const char* end);
   // Adds the line ends of the bytes taken since the last count.
   void CountLines();
 
   const char* next_ = nullptr;
   const char* end_ = nullptr;
-  bool marked_ = false;   // the end-of-file mark was reached
-  bool started_ = false;  // a window of bytes has been set
+  bool marked_ = false;  // the end-of-file mark was reached
   std::string name_;
   LineEnds line_ends_;
+  // A kCrLfOrLf source until its first bytes show whether a byte-order mark
+  // begins it: the bytes of the mark so far, and a window that comes after
+  // them when they were no mark after all.
+  bool mark_pending_ = line_ends_ == LineEnds::kCrLfOrLf;
+  char held_[3] = {};
+  std::size_t held_count_ = 0;
+  const char* deferred_begin_ = nullptr;
+  const char* deferred_end_ = nullptr;
   // Lines of a kCrLfOrLf source: the line ends before `counted_`, and
   // whether the byte before it was a carriage return.
   const char* counted_ = nullptr;

@@ -274,8 +274,8 @@ TEST(LineFeedAloneEndingLines, MixedReadsEndAtTheEndOfTheFile) {
 }
 
 // A file written by hand may begin with a UTF-8 byte-order mark: it is passed
-// over there, and nowhere else; other files keep it. (A mark split over the
-// first two windows, as from a pipe written byte by byte, is not seen.)
+// over there, and nowhere else, also when it comes a byte at a time (a pipe);
+// other files keep it.
 TEST(ByteOrderMark, IsSkippedAtTheStartOfAHandWrittenFileOnly) {
   struct Case {
     std::string bytes;
@@ -293,14 +293,21 @@ TEST(ByteOrderMark, IsSkippedAtTheStartOfAHandWrittenFileOnly) {
         "B"}},
       {"\xEF\xBB\xBF", LineEnds::kCrLfOrLf, {}},
       {"\xEF\xBBUSERS\n", LineEnds::kCrLfOrLf, {"\xEF\xBBUSERS"}},
+      {"\xEF\xBB", LineEnds::kCrLfOrLf, {"\xEF\xBB"}},
+      {"\xEF\x1a"
+       "after the mark",
+       LineEnds::kCrLfOrLf,
+       {"\xEF"}},
       {"\xEF\xBB\xBFUSERS\r\n", LineEnds::kCrLf, {"\xEF\xBB\xBFUSERS"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
     TextSource whole(c.bytes, c.line_ends);
     EXPECT_EQ(c.lines, ReadAll(whole, ReadLine));
-    PiecewiseSource pieces(c.bytes, 3, c.line_ends);
-    EXPECT_EQ(c.lines, ReadAll(pieces, ReadLine));
+    for (std::size_t piece : {1, 2, 4}) {
+      PiecewiseSource pieces(c.bytes, piece, c.line_ends);
+      EXPECT_EQ(c.lines, ReadAll(pieces, ReadLine)) << "pieces of " << piece;
+    }
   }
 }
 
@@ -313,8 +320,12 @@ TEST(LineCount, CountsTheLinesOfAHandWrittenFile) {
     std::vector<int> lines;  // before each field read, then at the end
   };
   const Case cases[] = {
-      {"A\r\nB\r\n", {1, 2, 3}},     {"A\nB\nC", {1, 2, 3, 3}}, {"A\rB\n\rC\n", {1, 2, 3, 4, 5}},
-      {"\"X\r\nY\",Z\n", {1, 2, 3}}, {"A\x1a\nB\n", {1, 1}},
+      {"A\r\nB\r\n", {1, 2, 3}},
+      {"A\nB\nC", {1, 2, 3, 3}},
+      {"A\rB\n\rC\n", {1, 2, 3, 4, 5}},
+      {"\"X\r\nY\",Z\n", {1, 2, 3}},
+      {"\xEF\xBB\xBF\"X\r\nY\",Z\n", {1, 2, 3}},
+      {"A\x1a\nB\n", {1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));

@@ -86,8 +86,9 @@ class Failure : public std::exception {
 //   "error 55: File already open (the bulletin BULLET7 is the user file USERS)"
 std::string FailureText(const Failure& failure);
 
-// The file and the reason of a failure of the system, " (USERS: Is a
-// directory)", or " (REASON)" without a file; empty for any other failure.
+// The file (shown by ShownName) and the reason of a failure of the system,
+// " (USERS: Is a directory)", or " (REASON)" without a file; empty for any
+// other failure.
 std::string SystemPart(const Failure& failure);
 
 [[noreturn]] void Raise(ErrorNumber number, std::string_view file = {});

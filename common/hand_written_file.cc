@@ -14,8 +14,9 @@ auto HandWrittenFile::Placed(std::string_view entry, int line, const Read& read)
   try {
     return read();
   } catch (Failure& failure) {
-    if (failure.file().empty())
+    if (failure.file().empty()) {
       failure = Failure(failure.number(), std::string(name_), failure.reason());
+    }
     failure.AtLine(line);
     if (failure.number() == ErrorNumber::kInputPastEndOfFile) {
       failure.Explain("no " + std::string(entry));

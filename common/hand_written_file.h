@@ -15,7 +15,8 @@ class Files;
 
 class HandWrittenFile {
  public:
-  // `name` as the program spells the file; `number` is open for input.
+  // `name` as the program spells the file (it must outlive the reader);
+  // `number` is open for input.
   HandWrittenFile(Files& files, int number, std::string_view name)
       : files_(files), number_(number), name_(name) {}
 

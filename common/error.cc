@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "common/shown_name.h"
+
 namespace bbs {
 namespace {
 
@@ -75,14 +77,39 @@ Failure::Failure(ErrorNumber number, std::string file, std::string reason)
 
 const char* Failure::what() const noexcept { return what_.c_str(); }
 
+Failure& Failure::AtLine(int line) {
+  line_ = line;
+  return *this;
+}
+
+Failure& Failure::Explain(std::string detail) {
+  detail_ = std::move(detail);
+  return *this;
+}
+
 std::string SystemPart(const Failure& failure) {
   if (failure.reason().empty()) return {};
   if (failure.file().empty()) return " (" + failure.reason() + ")";
-  return " (" + failure.file() + ": " + failure.reason() + ")";
+  return " (" + ShownName(failure.file()) + ": " + failure.reason() + ")";
 }
 
-std::string FailureText(const Failure& failure) { return failure.what() + SystemPart(failure); }
+std::string FailureText(const Failure& failure) {
+  std::string place;
+  if (!failure.file().empty()) place = ShownName(failure.file());
+  if (failure.line() > 0) place += ", line " + std::to_string(failure.line());
+  std::string why = failure.reason();
+  if (!why.empty() && !failure.detail().empty()) why += ", ";
+  why += failure.detail();
+  if (!place.empty() && !why.empty()) place += ": ";
+  place += why;
+  if (place.empty()) return failure.what();
+  return failure.what() + (" (" + place + ")");
+}
 
 void Raise(ErrorNumber number, std::string_view file) { throw Failure(number, std::string(file)); }
+
+void RaiseExplained(ErrorNumber number, std::string detail) {
+  throw Failure(number).Explain(std::move(detail));
+}
 
 }  // namespace bbs

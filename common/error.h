@@ -41,8 +41,9 @@ std::string_view Message(ErrorNumber number);
 std::string_view Message(int number);
 
 // A failure carries what its readers use: its number, the file it concerned
-// (for the fatal error report and the notices) and, for a failure the system
-// reported, the system's own text for it. Which operation failed matters only
+// (for the fatal error report and the notices), for a failure the system
+// reported, the system's own text for it, and for the operator the line of a
+// hand-written file and what was wrong. Which operation failed matters only
 // where a system error code is turned into a number (ErrorFromSystem in
 // common/file_system.h), so it is not carried.
 class Failure : public std::exception {
@@ -55,6 +56,17 @@ class Failure : public std::exception {
   // The system's text for the condition ("Is a directory"); empty for a
   // failure that did not come from the system.
   const std::string& reason() const { return reason_; }
+  // The line of the file (a hand-written one) where the failing read began;
+  // 0 when no line is known.
+  int line() const { return line_; }
+  // What was wrong, in the operator's words: "no SYSOP level", "the bulletin
+  // BULLET7 is the user file USERS"; may be empty. Names in it are shown as
+  // standard error shows them (ShownName in common/shown_name.h).
+  const std::string& detail() const { return detail_; }
+  // Set where the failure is caught on its way to the trap, which then
+  // rethrows it.
+  Failure& AtLine(int line);
+  Failure& Explain(std::string detail);
   // "error 62: Input past end of file"
   const char* what() const noexcept override;
 
@@ -62,20 +74,26 @@ class Failure : public std::exception {
   ErrorNumber number_;
   std::string file_;
   std::string reason_;
+  int line_ = 0;
+  std::string detail_;
   std::string what_;
 };
 
-// The failure as a line of standard error tells it: what(), and for a
-// failure of the system its file and reason in brackets:
-//   "error 62: Input past end of file"
+// The failure as a line of standard error tells it: what(), then in brackets
+// its file (shown by ShownName), line, and the system's reason or the detail:
+//   "error 62: Input past end of file (tov.prm, line 5: no SYSOP level)"
 //   "error 75: Path/File access error (USERS: Is a directory)"
+//   "error 55: File already open (the bulletin BULLET7 is the user file USERS)"
 std::string FailureText(const Failure& failure);
 
-// The file and the reason of a failure of the system, " (USERS: Is a
-// directory)", or " (REASON)" without a file; empty for any other failure.
+// The file (shown by ShownName) and the reason of a failure of the system,
+// " (USERS: Is a directory)", or " (REASON)" without a file; empty for any
+// other failure.
 std::string SystemPart(const Failure& failure);
 
 [[noreturn]] void Raise(ErrorNumber number, std::string_view file = {});
+// Raises `number` with no file and `detail` as its detail.
+[[noreturn]] void RaiseExplained(ErrorNumber number, std::string detail);
 
 // The number as the trap prints and logs it.
 inline int AsInt(ErrorNumber number) { return static_cast<int>(number); }

@@ -99,18 +99,31 @@ TEST(RaiseTest, TheFailureCarriesTheNumberAndTheFileAndTellsBoth) {
   EXPECT_EQ("", Failure(ErrorNumber::kOutOfMemory).file());
 }
 
-// Only a failure of the system has a reason; the line tells it with the file.
-TEST(FailureTextTest, AFailureOfTheSystemNamesItsFileAndReason) {
+// The line names the file, its line, and the system's reason or the detail;
+// a name the eye cannot delimit is quoted.
+TEST(FailureTextTest, NamesTheFileTheLineAndWhatWasWrong) {
   struct Case {
     Failure failure;
     std::string text;
   };
   const Case cases[] = {
-      {Failure(ErrorNumber::kInputPastEndOfFile, "tov.prm"), "error 62: Input past end of file"},
+      {Failure(ErrorNumber::kOutOfMemory), "error 7: Out of memory"},
+      {Failure(ErrorNumber::kInputPastEndOfFile, "tov.prm"),
+       "error 62: Input past end of file (tov.prm)"},
+      {Failure(ErrorNumber::kInputPastEndOfFile, "tov.prm").AtLine(5).Explain("no SYSOP level"),
+       "error 62: Input past end of file (tov.prm, line 5: no SYSOP level)"},
+      {Failure(ErrorNumber::kInputPastEndOfFile, "morvane.dat").AtLine(12),
+       "error 62: Input past end of file (morvane.dat, line 12)"},
       {Failure(ErrorNumber::kPathFileAccessError, "USERS", "Is a directory"),
        "error 75: Path/File access error (USERS: Is a directory)"},
+      {Failure(ErrorNumber::kPathFileAccessError, "USERS ", "Is a directory"),
+       "error 75: Path/File access error ('USERS ': Is a directory)"},
+      {Failure(ErrorNumber::kDeviceIoError, "tov.prm", "Input/output error").AtLine(3),
+       "error 57: Device I/O error (tov.prm, line 3: Input/output error)"},
       {Failure(ErrorNumber::kIllegalFunctionCall, "", "No such file or directory"),
        "error 5: Illegal function call (No such file or directory)"},
+      {Failure(ErrorNumber::kFileAlreadyOpen).Explain("the bulletin B is the user file U"),
+       "error 55: File already open (the bulletin B is the user file U)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.text, FailureText(c.failure));

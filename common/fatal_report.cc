@@ -4,6 +4,7 @@
 
 #include "common/console.h"
 #include "common/files.h"
+#include "common/shown_name.h"
 
 namespace bbs {
 
@@ -15,8 +16,10 @@ std::string FatalLocationText(const Failure& failure, const ProgramName& program
 
 std::string FatalReportLine(const Failure& failure, const ProgramName& program) {
   const std::string message(Message(failure.number()));
-  if (failure.reason().empty()) return message + FatalLocationText(failure, program);
-  return message + " in " + std::string(program.on_screen) + SystemPart(failure);
+  const std::string location = message + " in " + std::string(program.on_screen);
+  if (!failure.reason().empty()) return location + SystemPart(failure);
+  if (failure.file().empty()) return location;
+  return location + " (" + ShownName(failure.file()) + ")";
 }
 
 void FatalErrorReport(Console& console, const Failure& failure, const ProgramName& program) {
@@ -30,8 +33,8 @@ void FatalErrorReport(Console& console, const Failure& failure, const ProgramNam
     console.Finish();
   } catch (const Failure&) {
   }
-  TellOnStandardError(program, console, Audience::kWhenScreenUnseen,
-                      FatalReportLine(failure, program));
+  // Below the finished picture on a terminal.
+  TellOnStandardError(program, console, Audience::kAlways, FatalReportLine(failure, program));
 }
 
 ExitStatus FatalEnd(Console& console, Files& files, const Failure& failure,

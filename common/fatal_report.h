@@ -12,10 +12,10 @@ class Files;
 
 // The fatal error report, for a failure that no error trap can take (one
 // raised while the trap itself runs): a line end, the error's message, the
-// location text and a line end on the console. When the console is not a
-// terminal, the same report goes to standard error, there with the system's
-// reason beside the file for a failure of the system. FatalEnd below is the
-// run's end that makes it.
+// location text and a line end on the console. The same report goes to
+// standard error (on a terminal below the finished picture), there with the
+// file shown by ShownName and the system's reason beside it for a failure of
+// the system. FatalEnd below is the run's end that makes it.
 //   screen:          "Path/File access error in TOV (tov.log)"
 //   standard error:  "tov: Path/File access error in TOV (tov.log: Is a directory)"
 void FatalErrorReport(Console& console, const Failure& failure, const ProgramName& program);

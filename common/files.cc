@@ -237,6 +237,8 @@ float Files::ReadNumericField(int number) { return bbs::ReadNumericField(ReaderO
 
 std::string Files::ReadLine(int number) { return bbs::ReadLine(ReaderOf(number)); }
 
+int Files::Line(int number) { return ReaderOf(number).Line(); }
+
 bool Files::AtEnd(int number) {
   OpenFile& file = Get(number);
   if (file.reader) return file.reader->AtEnd();

@@ -69,6 +69,9 @@ class Files {
   float ReadNumericField(int number);
   std::string ReadLine(int number);
   bool AtEnd(int number);
+  // The line the next read begins on, in a file opened with
+  // LineEnds::kCrLfOrLf (ByteSource::Line); 0 in any other.
+  int Line(int number);
 
   // Record files.
   std::int32_t FileLength(int number);

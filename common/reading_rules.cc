@@ -153,17 +153,87 @@ void ReadUnquotedField(ByteSource& in, std::string& text) {
 
 }  // namespace
 
+// A window of a kCrLfOrLf source passes its first bytes through the test for
+// a byte-order mark, which may take several windows (a pipe written byte by
+// byte); a mark is dropped, any other bytes come as they are.
 void ByteSource::SetWindow(const char* begin, const char* end) {
+  if (mark_pending_ && begin != end && !TakeByteOrderMark(begin, end)) {
+    ShowWindow(end, end);
+    return;
+  }
+  if (held_count_ > 0) {  // held bytes that were no mark come first
+    deferred_begin_ = begin;
+    deferred_end_ = end;
+    ShowWindow(held_, held_ + held_count_);
+    held_count_ = 0;
+    return;
+  }
+  ShowWindow(begin, end);
+}
+
+bool ByteSource::TakeByteOrderMark(const char*& begin, const char* end) {
+  const std::size_t held_before = held_count_;
+  const char* at = begin;
+  while (at != end && held_count_ < kByteOrderMark.size() && *at == kByteOrderMark[held_count_]) {
+    held_[held_count_++] = *at++;
+  }
+  if (held_count_ == kByteOrderMark.size()) {
+    held_count_ = 0;
+    mark_pending_ = false;
+    begin = at;
+    return true;
+  }
+  if (at == end) return false;
+  // No mark: the bytes held from earlier windows come first, then this
+  // window whole.
+  held_count_ = held_before;
+  mark_pending_ = false;
+  return true;
+}
+
+void ByteSource::ShowWindow(const char* begin, const char* end) {
+  CountLines();
   next_ = begin;
   end_ = end;
+  counted_ = begin;
   if (const void* mark = std::memchr(begin, kEndOfFileMark, end - begin)) {
     end_ = static_cast<const char*>(mark);
     marked_ = true;
   }
 }
 
+std::size_t ByteSource::Unread() const {
+  const std::size_t deferred = deferred_begin_ ? deferred_end_ - deferred_begin_ : 0;
+  return static_cast<std::size_t>(end_ - next_) + deferred + held_count_;
+}
+
+void ByteSource::CountLines() {
+  if (line_ends_ != LineEnds::kCrLfOrLf) return;
+  for (const char* at = counted_; at != next_; ++at) {
+    if (*at == kReturn || (*at == kLineFeed && !after_return_)) ++line_ends_before_;
+    after_return_ = *at == kReturn;
+  }
+  counted_ = next_;
+}
+
+int ByteSource::Line() {
+  if (line_ends_ != LineEnds::kCrLfOrLf) return 0;
+  CountLines();
+  return line_ends_before_ + 1;
+}
+
 int ByteSource::Underflow() {
-  while (!marked_ && Refill()) {
+  while (!marked_) {
+    if (deferred_begin_ != nullptr) {
+      ShowWindow(deferred_begin_, deferred_end_);
+      deferred_begin_ = nullptr;
+    } else if (!Refill()) {
+      if (held_count_ == 0) break;
+      // The source ended inside what could have been a mark.
+      mark_pending_ = false;
+      ShowWindow(held_, held_ + held_count_);
+      held_count_ = 0;
+    }
     if (next_ != end_) return static_cast<unsigned char>(*next_);
   }
   return kEnd;

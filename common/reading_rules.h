@@ -34,7 +34,13 @@ inline constexpr char kLineEnd[] = "\r\n";
 //              Linux editor ends with a line feed alone; a mixed file reads
 //              line by line. A carriage return alone still ends a line, so a
 //              line feed and a carriage return are two line ends here.
+//              Such a source also passes over a UTF-8 byte-order mark at its
+//              start (a Windows editor writes one) and counts its lines, so
+//              that a failure can name the line (ByteSource::Line).
 enum class LineEnds { kCrLf, kCrLfOrLf };
+
+// The UTF-8 byte-order mark.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A forward-only source of bytes for the reading rules. Bytes arrive in windows
 // (a whole text, or one buffer of a file at a time); the source ends for good
@@ -75,21 +81,51 @@ class ByteSource {
   const std::string& name() const { return name_; }
   // The line ends the reading rules honour in this source.
   LineEnds line_ends() const { return line_ends_; }
+  // The line (from 1) of the next byte, its line ends counted as the
+  // reading rules of kCrLfOrLf end lines; 0 in a kCrLf source, which does
+  // not count them.
+  int Line();
 
  protected:
   // Makes [begin, end) the next bytes, cut at an end-of-file mark.
   void SetWindow(const char* begin, const char* end);
+  // The bytes of the windows set so far that the rules have not taken yet,
+  // up to an end-of-file mark in the current window: a subclass that counts
+  // what it gave knows so where the reading stands.
+  std::size_t Unread() const;
 
  private:
   // Loads the next window with SetWindow; false when no bytes remain.
   virtual bool Refill() = 0;
   int Underflow();
 
+  // Makes [begin, end) the bytes the rules see, cut at an end-of-file mark.
+  void ShowWindow(const char* begin, const char* end);
+  // Takes the bytes of a byte-order mark from the start of a window: true
+  // when the mark is whole (and skipped) or broken, false when the window
+  // was taken whole into held_ and the mark is not yet whole.
+  bool TakeByteOrderMark(const char*& begin, const char* end);
+  // Adds the line ends of the bytes taken since the last count.
+  void CountLines();
+
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   bool marked_ = false;  // the end-of-file mark was reached
   std::string name_;
   LineEnds line_ends_;
+  // A kCrLfOrLf source until its first bytes show whether a byte-order mark
+  // begins it: the bytes of the mark so far, and a window that comes after
+  // them when they were no mark after all.
+  bool mark_pending_ = line_ends_ == LineEnds::kCrLfOrLf;
+  char held_[3] = {};
+  std::size_t held_count_ = 0;
+  const char* deferred_begin_ = nullptr;
+  const char* deferred_end_ = nullptr;
+  // Lines of a kCrLfOrLf source: the line ends before `counted_`, and
+  // whether the byte before it was a carriage return.
+  const char* counted_ = nullptr;
+  int line_ends_before_ = 0;
+  bool after_return_ = false;
 };
 
 // The bytes of a text as a byte source (the text must outlive it), all in one

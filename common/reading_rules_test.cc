@@ -273,6 +273,77 @@ TEST(LineFeedAloneEndingLines, MixedReadsEndAtTheEndOfTheFile) {
   }
 }
 
+// A file written by hand may begin with a UTF-8 byte-order mark: it is passed
+// over there, and nowhere else, also when it comes a byte at a time (a pipe);
+// other files keep it.
+TEST(ByteOrderMark, IsSkippedAtTheStartOfAHandWrittenFileOnly) {
+  struct Case {
+    std::string bytes;
+    LineEnds line_ends;
+    Texts lines;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFUSERS\nBULLET7\n", LineEnds::kCrLfOrLf, {"USERS", "BULLET7"}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFUSERS\n", LineEnds::kCrLfOrLf, {"\xEF\xBB\xBFUSERS"}},
+      {"USERS\n\xEF\xBB\xBF"
+       "B\n",
+       LineEnds::kCrLfOrLf,
+       {"USERS",
+        "\xEF\xBB\xBF"
+        "B"}},
+      {"\xEF\xBB\xBF", LineEnds::kCrLfOrLf, {}},
+      {"\xEF\xBBUSERS\n", LineEnds::kCrLfOrLf, {"\xEF\xBBUSERS"}},
+      {"\xEF\xBB", LineEnds::kCrLfOrLf, {"\xEF\xBB"}},
+      {"\xEF\x1a"
+       "after the mark",
+       LineEnds::kCrLfOrLf,
+       {"\xEF"}},
+      {"\xEF\xBB\xBFUSERS\r\n", LineEnds::kCrLf, {"\xEF\xBB\xBFUSERS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    TextSource whole(c.bytes, c.line_ends);
+    EXPECT_EQ(c.lines, ReadAll(whole, ReadLine));
+    for (std::size_t piece : {1, 2, 4}) {
+      PiecewiseSource pieces(c.bytes, piece, c.line_ends);
+      EXPECT_EQ(c.lines, ReadAll(pieces, ReadLine)) << "pieces of " << piece;
+    }
+  }
+}
+
+// The line of the next byte, as the rules of a hand-written file end lines:
+// CR LF, a line feed alone and a carriage return alone each end one line, a
+// line feed and a carriage return two; counted across window ends too.
+TEST(LineCount, CountsTheLinesOfAHandWrittenFile) {
+  struct Case {
+    std::string bytes;
+    std::vector<int> lines;  // before each field read, then at the end
+  };
+  const Case cases[] = {
+      {"A\r\nB\r\n", {1, 2, 3}},
+      {"A\nB\nC", {1, 2, 3, 3}},
+      {"A\rB\n\rC\n", {1, 2, 3, 4, 5}},
+      {"\"X\r\nY\",Z\n", {1, 2, 3}},
+      {"\xEF\xBB\xBF\"X\r\nY\",Z\n", {1, 2, 3}},
+      {"A\x1a\nB\n", {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, c.bytes.size()}) {
+      PiecewiseSource in(c.bytes, piece, LineEnds::kCrLfOrLf);
+      std::vector<int> lines{in.Line()};
+      while (!in.AtEnd()) {
+        ReadField(in);
+        lines.push_back(in.Line());
+      }
+      EXPECT_EQ(c.lines, lines) << "pieces of " << piece;
+    }
+  }
+  TextSource plain("A\r\nB\r\n");
+  ReadLine(plain);
+  EXPECT_EQ(0, plain.Line());
+}
+
 TEST(ReadingRules, MixedReadsShareOneLineEndHandling) {
   TextSource in("TITLE\r\n5\r\n\"A\",7\r\nREST");
   EXPECT_EQ("TITLE", ReadLine(in));

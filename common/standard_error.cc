@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/console.h"
+#include "common/shown_name.h"
 
 namespace bbs {
 
@@ -21,7 +22,7 @@ void TellOnStandardError(const ProgramName& program, std::string_view line) {
 }
 
 std::string CreatedEmptyNotice(std::string_view user_file) {
-  return "user file " + std::string(user_file) + " was not found and was created empty";
+  return "user file " + ShownName(user_file) + " was not found and was created empty";
 }
 
 }  // namespace bbs

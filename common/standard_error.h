@@ -37,8 +37,9 @@ void TellOnStandardError(const ProgramName& program, std::string_view line);
 
 // The notice for a user file that was missing and has just been created
 // empty, most often because the parameter file names it wrongly (its letter
-// case included):
+// case included), shown by ShownName (common/shown_name.h):
 //   "user file users was not found and was created empty"
+//   "user file 'USERS ' was not found and was created empty"
 std::string CreatedEmptyNotice(std::string_view user_file);
 
 }  // namespace bbs

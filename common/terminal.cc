@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "common/clock.h"
+#include "common/code_page_437.h"
 
 namespace bbs {
 namespace {
@@ -19,18 +20,6 @@ constexpr int kRequestsPerDraw = 500;
 constexpr std::string_view kLowSymbols[32] = {
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
     "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
-};
-
-// Bytes 128-255; 255 is the no-break space.
-constexpr std::string_view kHighCharacters[128] = {
-    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0",
 };
 
 // Printable ASCII, indexed by the byte itself.
@@ -138,7 +127,7 @@ std::string_view Utf8OfCp437(std::uint8_t byte) {
   if (byte < 32) return kLowSymbols[byte];
   if (byte == 127) return "\u2302";  // house
   if (byte < 128) return std::string_view(&kAscii[byte], 1);
-  return kHighCharacters[byte - 128];
+  return Utf8OfUpperByte(byte);
 }
 
 std::string ColourSequence(std::uint8_t attribute) {

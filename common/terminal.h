@@ -36,7 +36,8 @@ enum class ColourMode { kColours, kNoColours };
 enum class DrawTiming { kWhenDue, kNow };
 
 // The UTF-8 of a code page 437 byte: bytes 1-31 and 127 as the PC symbols,
-// byte 0 as a blank.
+// byte 0 as a blank, bytes from 128 up as the user file's characters
+// (common/code_page_437.h).
 std::string_view Utf8OfCp437(std::uint8_t byte);
 
 // SGR selecting an attribute's colours: "\x1b[0;FG;BGm", ";5" added for

@@ -44,9 +44,10 @@ class PiecewiseSource : public ByteSource {
   PiecewiseSource(std::string_view bytes, std::size_t piece, LineEnds line_ends)
       : ByteSource({}, line_ends), bytes_(bytes), piece_(piece) {}
 
-  // Bytes consumed so far (one-byte windows only): a window whose byte is
-  // still unread is the last one given. `limit` is where the bytes end.
-  std::size_t Position(std::size_t limit) { return Peek() != kEnd ? given_ - 1 : limit; }
+  // Bytes consumed so far (one-byte windows only, so that no end-of-file
+  // mark cuts a window short): those given less those unread, a byte-order
+  // mark skipped counted as consumed. `limit` is where the bytes end.
+  std::size_t Position(std::size_t limit) { return Peek() != kEnd ? given_ - Unread() : limit; }
 
  private:
   bool Refill() override {

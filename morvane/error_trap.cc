@@ -2,6 +2,7 @@
 
 #include "common/console.h"
 #include "common/files.h"
+#include "common/shown_name.h"
 #include "common/standard_error.h"
 #include "morvane/file_plan.h"
 
@@ -36,14 +37,13 @@ std::string TrapNotice(ErrorEntry entry, const Failure& failure) {
       break;
     case ErrorEntry::kUserFile:
       what = failure.file().empty() ? "user file not found"
-                                    : "user file " + failure.file() + " not found";
+                                    : "user file " + ShownName(failure.file()) + " not found";
       break;
     case ErrorEntry::kSessionDataFile:
       what = std::string(kSessionFileName) + " not found";
       break;
     case ErrorEntry::kGeneral:
       what = "untrapped " + FailureText(failure);
-      if (failure.reason().empty() && !failure.file().empty()) what += " on " + failure.file();
       break;
   }
   return what + "; see " + std::string(kLogFileName);
@@ -55,9 +55,10 @@ ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure,
   const ErrorEntry entry = ChooseErrorEntry(failure.number(), stage);
   files.CloseAll();
   AppendErrorEntry(files, ErrorEntryText(entry, failure.number(), platform.clock.Now()));
+  // Below the finished picture, on a terminal too.
   platform.console.Finish();
   if (notices == Notices::kOnStandardError) {
-    TellOnStandardError(kProgramName, platform.console, Audience::kWhenScreenUnseen,
+    TellOnStandardError(kProgramName, platform.console, Audience::kAlways,
                         TrapNotice(entry, failure));
   }
   return ExitStatus::kTrapped;

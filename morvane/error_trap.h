@@ -26,15 +26,15 @@ inline constexpr ProgramName kProgramName{"morvane", "MORVANE"};
 // Handles `failure`, raised while the run was in `stage`. Closes every file
 // of `files`. Returns kTrapped; a failure on the way is raised (one inside
 // the trap). The notice below goes to standard error only with
-// Notices::kOnStandardError.
+// Notices::kOnStandardError, on a terminal too, below the finished picture.
 ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage,
                        Notices notices);
 
-// The line for standard error when the console is not a terminal (after the
-// program's name). It names the files as they are on the disk; a general
-// failure of the system carries its file and the system's reason:
+// The line for standard error (after the program's name). It names the files
+// as they are on the disk; a general failure carries its place as
+// FailureText (common/error.h) tells it:
 //   "morvane.dat not found; see morvane.log"
-//   "untrapped error 62: Input past end of file on morvane.dat; see morvane.log"
+//   "untrapped error 62: Input past end of file (morvane.dat, line 12: no city); see morvane.log"
 //   "untrapped error 75: Path/File access error (USERS: Is a directory); see morvane.log"
 std::string TrapNotice(ErrorEntry entry, const Failure& failure);
 

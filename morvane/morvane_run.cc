@@ -15,6 +15,7 @@
 #include "common/interrupts.h"
 #include "common/numbers.h"
 #include "common/run_trapped.h"
+#include "common/shown_name.h"
 #include "common/standard_error.h"
 #include "morvane/error_trap.h"
 #include "morvane/file_plan.h"
@@ -174,12 +175,20 @@ void CityUpdate::ReadParameterFile() {
 
 // The user file may not be one of the program's own files: its records would
 // be written over them. Error 55, as for a file opened a second time under
-// another number. A missing file is known by its name alone.
+// another number, naming both roles. A missing file is known by its name
+// alone.
 void CityUpdate::RefuseUserFileInAnotherRole() {
+  struct Role {
+    std::string_view role;
+    std::string_view name;
+  };
   const std::string& user_file = parameters_.user_file_name;
-  for (std::string_view own : {kParameterFileName, kSessionFileName, kLogFileName}) {
-    if (NameTheSameFile(platform_.file_system, user_file, std::string(own))) {
-      Raise(ErrorNumber::kFileAlreadyOpen, user_file);
+  for (const Role& own : {Role{"parameter file", kParameterFileName},
+                          Role{"session data file", kSessionFileName}, Role{"log", kLogFileName}}) {
+    if (NameTheSameFile(platform_.file_system, user_file, std::string(own.name))) {
+      RaiseExplained(ErrorNumber::kFileAlreadyOpen, "the user file " + ShownName(user_file) +
+                                                        " is the " + std::string(own.role) + " " +
+                                                        std::string(own.name));
     }
   }
 }

@@ -174,7 +174,15 @@ TEST(MorvaneRunTrapTest, TrappedFailures) {
       {"parameter file with one field",
        [](TestPlatform& t) { t.fs.Put("morvane.prm", "USERS\r\n"); }, ExitStatus::kTrapped,
        "Untrapped error number 62 encountered on 12-20-1989 at 02:01:37\r\n \r\n",
-       "morvane: untrapped error 62: Input past end of file on morvane.prm" + see_log},
+       "morvane: untrapped error 62: Input past end of file (morvane.prm, line 2: no default "
+       "city)" +
+           see_log},
+      {"parameter file without a user file name",
+       [](TestPlatform& t) { t.fs.Put("morvane.prm", "\nNorthwick\n"); }, ExitStatus::kTrapped,
+       "Untrapped error number 52 encountered on 12-20-1989 at 02:01:37\r\n \r\n",
+       "morvane: untrapped error 52: Bad file name or number (morvane.prm, line 1: no user file "
+       "name)" +
+           see_log},
       {"user file in a missing directory",
        [](TestPlatform& t) { t.fs.Put("morvane.prm", "NODIR/USERS\r\nNorthwick\r\n"); },
        ExitStatus::kTrapped,
@@ -197,7 +205,15 @@ TEST(MorvaneRunTrapTest, TrappedFailures) {
        },
        ExitStatus::kTrapped,
        change + "Untrapped error number 5 encountered on 12-20-1989 at 02:01:37\r\n \r\n",
-       "morvane: untrapped error 5: Illegal function call on morvane.dat" + see_log},
+       "morvane: untrapped error 5: Illegal function call (morvane.dat, line 2: the name)" +
+           see_log},
+      {"city without a code page 437 form, after an entry applied",
+       [](TestPlatform& t) { t.fs.Put("morvane.dat", "ann,X\r\nbob,Gda\xC5\x84sk\r\n"); },
+       ExitStatus::kTrapped,
+       change + "Untrapped error number 5 encountered on 12-20-1989 at 02:01:37\r\n \r\n",
+       "morvane: untrapped error 5: Illegal function call (morvane.dat, line 2: '\xC5\x84' "
+       "(U+0144) in the city has no code page 437 form)" +
+           see_log},
       {"log that cannot be opened, then again in the trap",
        [](TestPlatform& t) {
          t.fs.FailNext("morvane.log", Operation::kOpenAppend, EACCES);

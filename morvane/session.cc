@@ -1,7 +1,10 @@
 #include "morvane/session.h"
 
+#include "common/error.h"
 #include "common/files.h"
+#include "common/hand_written_file.h"
 #include "common/text.h"
+#include "morvane/file_plan.h"
 
 namespace bbs::morvane {
 namespace {
@@ -17,9 +20,19 @@ void PadAndUpperCase(std::string& text, std::size_t width) {
 }  // namespace
 
 Parameters ReadParameters(Files& files, int number) {
+  HandWrittenFile file(files, number, kParameterFileName);
   Parameters parameters;
-  parameters.user_file_name = files.ReadField(number);
-  parameters.default_city = files.ReadField(number);
+  const int name_line = file.Line();
+  file.ReadField(parameters.user_file_name, "user file name");
+  // Its opening would raise the same number, naming no file.
+  if (parameters.user_file_name.empty()) {
+    throw Failure(ErrorNumber::kBadFileNameOrNumber, std::string(kParameterFileName))
+        .AtLine(name_line)
+        .Explain("no user file name");
+  }
+  const int city_line = file.Line();
+  file.ReadField(parameters.default_city, "default city", city_line);
+  file.MakeCodePage437(parameters.default_city, "default city", city_line);
   return parameters;
 }
 
@@ -29,9 +42,15 @@ SessionEntry ReadSessionEntry(Files& files, int number) {
   return entry;
 }
 
+// Every failure names the line where the entry begins: an entry without a
+// city ends with the file, or takes the next line's name as its city.
 void ReadSessionEntry(Files& files, int number, SessionEntry& entry) {
-  files.ReadField(number, entry.name);
-  files.ReadField(number, entry.city);
+  HandWrittenFile file(files, number, kSessionFileName);
+  const int line = file.Line();
+  file.ReadField(entry.name, "name", line);
+  file.MakeCodePage437(entry.name, "name", line);
+  file.ReadField(entry.city, "city", line);
+  file.MakeCodePage437(entry.city, "city", line);
 }
 
 std::string NormalisedName(std::string_view name) {

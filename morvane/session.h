@@ -34,12 +34,18 @@ struct SessionEntry {
   std::string city;
 };
 
+// Both files may be written in UTF-8: the default city, names and cities are
+// made code page 437 as they are read (common/hand_written_file.h), and a
+// failure of a read names the file and the line.
+
 // Two separate field reads from the open parameter file. Raises 62 when the
-// file holds fewer than two fields.
+// file holds fewer than two fields, and 52 (as the opening of an empty name
+// would) when the first is empty.
 Parameters ReadParameters(Files& files, int number);
 
 // One session entry: the name field, then the city field. Raises 62 when the
-// file ends before either.
+// file ends before either, naming the line where the entry begins:
+// "morvane.dat, line 12: no city".
 SessionEntry ReadSessionEntry(Files& files, int number);
 // The same into `entry`, reusing the room of its texts.
 void ReadSessionEntry(Files& files, int number, SessionEntry& entry);

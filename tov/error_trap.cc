@@ -30,13 +30,14 @@ ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure)
   Console& console = platform.console;
   console.Beep();
   ShowErrorNumber(console, failure.number());
-  console.Refresh(DrawTiming::kNow);  // before the log, which may wait
-  TellOnStandardError(kProgramName, console, Audience::kWhenScreenUnseen, FailureText(failure));
+  // The picture is complete: finished before the log, which may wait, and
+  // before the diagnostic, which a terminal shows below it.
+  console.Finish();
+  TellOnStandardError(kProgramName, console, Audience::kAlways, FailureText(failure));
   LogFacts facts;
   facts.error = failure.number();
   WriteLogEntry(files, platform.clock, LogKind::kOtherError, facts);
   files.CloseAll();
-  console.Finish();
   return ExitStatus::kTrapped;
 }
 

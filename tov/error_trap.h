@@ -1,7 +1,7 @@
 // The bulletin generator's one error trap. It makes one repair: a missing
 // tov.prm is written with its defaults and opened again. Every other failure
 // of a run takes the general error path: a beep, the error number on the
-// screen (and on standard error when nobody sees the screen), the log entry
+// screen and on standard error, the log entry
 // of kind 4, every file closed, and the run ends; it never retries. A
 // failure while the trap itself runs ends the run with the fatal error
 // report instead (common/run_trapped.h).
@@ -28,8 +28,8 @@ inline constexpr ProgramName kProgramName{"tov", "TOV"};
 void OpenParameterFileWithRecovery(Files& files);
 
 // The general error path for `failure`. Returns kTrapped; a failure on the
-// way is raised (one inside the trap). Standard error, when nobody sees the
-// screen, is told the failure (FailureText in common/error.h):
+// way is raised (one inside the trap). Standard error is told the failure
+// (FailureText in common/error.h), on a terminal below the finished picture:
 //   "tov: error 75: Path/File access error (USERS: Is a directory)"
 ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure);
 

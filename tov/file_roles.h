@@ -17,7 +17,8 @@ namespace bbs::tov {
 // tmpuser2, or when the user file is tov.log, tmpuser or tmpuser2. "Is"
 // means the same existing file, whatever the name leads to it (a hard or
 // symbolic link, another spelling of the path), or, while either of the two
-// is missing, the same name spelled plainly.
+// is missing, the same name spelled plainly. The failure names both roles:
+// "the bulletin BULLET7 is the user file USERS".
 void CheckEachFileHasOneRole(FileSystem& file_system, const std::string& user_file,
                              const std::string& bulletin_file);
 

@@ -1,6 +1,8 @@
 #include "tov/parameters.h"
 
+#include "common/error.h"
 #include "common/files.h"
+#include "common/hand_written_file.h"
 #include "tov/file_plan.h"
 
 namespace bbs::tov {
@@ -11,14 +13,32 @@ void OpenParameterFile(Files& files) {
 }
 
 Parameters ReadParameterEntries(Files& files) {
+  HandWrittenFile file(files, kParameterFileNumber, kParameterFileName);
   Parameters parameters;
-  parameters.user_file = files.ReadLine(kParameterFileNumber);
-  parameters.bulletin_file = files.ReadLine(kParameterFileNumber);
-  parameters.title = files.ReadLine(kParameterFileNumber);
-  parameters.levels.minimum = files.ReadNumericField(kParameterFileNumber);
-  parameters.levels.sysop = files.ReadNumericField(kParameterFileNumber);
+  parameters.user_file = file.ReadLine("user file name");
+  parameters.bulletin_file = file.ReadLine("bulletin file name");
+  const int title_line = file.Line();
+  parameters.title = file.ReadLine("bulletin title");
+  file.MakeCodePage437(parameters.title, "bulletin title", title_line);
+  parameters.levels.minimum = file.ReadNumericField("minimum security level");
+  parameters.levels.sysop = file.ReadNumericField("SYSOP level");
   files.CloseAll();
   return parameters;
+}
+
+Failure& PlaceEmptyName(Failure& failure, const Parameters& parameters) {
+  const bool empty_name = failure.number() == ErrorNumber::kBadFileNameOrNumber &&
+                          failure.file().empty() && failure.detail().empty();
+  if (!empty_name) return failure;
+  if (parameters.user_file.empty()) {
+    failure = Failure(failure.number(), std::string(kParameterFileName));
+    return failure.AtLine(1).Explain("no user file name");
+  }
+  if (parameters.bulletin_file.empty()) {
+    failure = Failure(failure.number(), std::string(kParameterFileName));
+    return failure.AtLine(2).Explain("no bulletin file name");
+  }
+  return failure;
 }
 
 void WriteDefaultParameterFile(Files& files) {

@@ -18,6 +18,7 @@
 #include "tov/security_levels.h"
 
 namespace bbs {
+class Failure;
 class Files;
 }  // namespace bbs
 
@@ -38,8 +39,15 @@ struct Parameters {
 void OpenParameterFile(Files& files);
 
 // Reads the five entries from the open parameter file, then closes all
-// files. Raises 62 when the file ends before the fifth entry.
+// files; the title is made code page 437 (common/hand_written_file.h). Raises
+// 62 when the file ends before the fifth entry, naming the line and the
+// entry: "tov.prm, line 5: no SYSOP level".
 Parameters ReadParameterEntries(Files& files);
+
+// An empty file name in tov.prm fails only where the name is used, as 52
+// with no file to name: `failure`, when it is that failure, then names the
+// line ("tov.prm, line 1: no user file name"). Returns `failure`.
+Failure& PlaceEmptyName(Failure& failure, const Parameters& parameters);
 
 // Writes the default parameter file, then closes all files.
 void WriteDefaultParameterFile(Files& files);

@@ -59,8 +59,79 @@ TEST_F(ParametersTest, TakesLinesWholeAndNumbersAsFields) {
   }
 }
 
-TEST_F(ParametersTest, ThreeLinesEndBeforeTheMinimumLevel) {
-  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, Read("USERS\r\nBULLET7\r\nTitle\r\n"));
+// A file that ends early names the line and the entry it lacks; any other
+// failure of a read names the entry.
+TEST_F(ParametersTest, AFileEndingEarlyNamesTheLineAndTheMissingEntry) {
+  struct Case {
+    std::string bytes;
+    ErrorNumber number;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"", ErrorNumber::kInputPastEndOfFile,
+       "error 62: Input past end of file (tov.prm, line 1: no user file name)"},
+      {"USERS\n", ErrorNumber::kInputPastEndOfFile,
+       "error 62: Input past end of file (tov.prm, line 2: no bulletin file name)"},
+      {"USERS\r\nBULLET7\r\nTitle\r\n", ErrorNumber::kInputPastEndOfFile,
+       "error 62: Input past end of file (tov.prm, line 4: no minimum security level)"},
+      {"U\nB\nT\n5\n", ErrorNumber::kInputPastEndOfFile,
+       "error 62: Input past end of file (tov.prm, line 5: no SYSOP level)"},
+      {"U\nB\nT\n5 ", ErrorNumber::kInputPastEndOfFile,
+       "error 62: Input past end of file (tov.prm, line 4: no SYSOP level)"},
+      {"U\nB\nT\n5\n1E39\n", ErrorNumber::kOverflow,
+       "error 6: Overflow (tov.prm, line 5: the SYSOP level)"},
+      {"U\nB\n" + std::string(40'000, 'x') + "\n5\n10\n", ErrorNumber::kIllegalFunctionCall,
+       "error 5: Illegal function call (tov.prm, line 3: the bulletin title)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 20)));
+    try {
+      Read(c.bytes);
+      ADD_FAILURE() << "nothing raised";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(AsInt(c.number), AsInt(failure.number()));
+      EXPECT_EQ(c.told, FailureText(failure));
+    }
+  }
+}
+
+// A byte-order mark is passed over; the title, and only the title, is made
+// code page 437 when it is UTF-8.
+TEST_F(ParametersTest, TakesAUtf8FileWithItsByteOrderMark) {
+  const Parameters parameters =
+      Read("\xEF\xBB\xBFUSERS\xC3\xBC\nBULLET7\nM\xC3\xBCller's Board \xE2\x95\x90\n5\n10\n");
+  EXPECT_EQ("USERS\xC3\xBC", parameters.user_file);
+  EXPECT_EQ("BULLET7", parameters.bulletin_file);
+  EXPECT_EQ("M\x81ller's Board \xCD", parameters.title);
+  EXPECT_EQ("Z\x81rich", Read("U\nB\nZ\x81rich\n5\n10\n").title);  // code page 437 as it is
+}
+
+TEST_F(ParametersTest, ATitleCharacterWithoutACodePage437FormIsNamed) {
+  try {
+    Read("U\nB\nThe \xE2\x82\xAC Board\n5\n10\n");
+    ADD_FAILURE() << "nothing raised";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(
+        "error 5: Illegal function call (tov.prm, line 3: '\xE2\x82\xAC' (U+20AC) in the bulletin "
+        "title has no code page 437 form)",
+        FailureText(failure));
+  }
+}
+
+TEST_F(ParametersTest, AnEmptyFileNameIsPlacedOnItsLine) {
+  Parameters parameters;
+  parameters.bulletin_file = "BULLET7";
+  Failure empty_name(ErrorNumber::kBadFileNameOrNumber);
+  EXPECT_EQ("error 52: Bad file name or number (tov.prm, line 1: no user file name)",
+            FailureText(PlaceEmptyName(empty_name, parameters)));
+  parameters.user_file = "USERS";
+  parameters.bulletin_file = "";
+  Failure second(ErrorNumber::kBadFileNameOrNumber);
+  EXPECT_EQ("error 52: Bad file name or number (tov.prm, line 2: no bulletin file name)",
+            FailureText(PlaceEmptyName(second, parameters)));
+  Failure other(ErrorNumber::kBadFileNameOrNumber, "X");
+  EXPECT_EQ("error 52: Bad file name or number (X)",
+            FailureText(PlaceEmptyName(other, parameters)));
 }
 
 TEST_F(ParametersTest, MissingFileIsNotFound) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "common/console.h"
+#include "common/error.h"
 #include "common/numbers.h"
+#include "tov/file_plan.h"
 
 namespace bbs::tov {
 
@@ -52,7 +54,14 @@ int CreatingColumn(std::size_t bulletin_name_length) {
 }
 
 void ShowCreating(Console& console, std::string_view bulletin_file) {
-  console.Locate(15, CreatingColumn(bulletin_file.size()));
+  try {
+    console.Locate(15, CreatingColumn(bulletin_file.size()));
+  } catch (Failure& failure) {
+    failure = Failure(failure.number(), std::string(kParameterFileName));
+    failure.AtLine(2).Explain("the bulletin file name is too long for the screen's message: " +
+                              std::to_string(bulletin_file.size()) + " bytes, at most 67");
+    throw;
+  }
   console.SetColours(Colour::kBrightWhite, Colour::kBlue);
   console.Print(" Creating ");
   console.SetColours(Colour::kBrightRed, Colour::kBlue);

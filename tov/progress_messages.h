@@ -30,7 +30,7 @@ void ShowSorting(Console& console, float active_users);
 int CreatingColumn(std::size_t bulletin_name_length);
 // Row 15, the creating column: " Creating " in bright white on blue, then the
 // bulletin file name and a blank in bright red on blue. Raises 5 for a column
-// below 1.
+// below 1 (a name longer than 67 bytes), told as the second line of tov.prm.
 void ShowCreating(Console& console, std::string_view bulletin_file);
 
 // The error trap's message: row 15, column 25, bright white on red:

@@ -49,7 +49,7 @@ void LoadEntries(Source& in, ActiveUsers scan_found, UserList& list) {
     std::string_view city;
     const bool in_place = ReadEntry(in, name, city, name_copy, city_copy);
     if (!IsListed(name)) continue;
-    if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow);
+    if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow, kSortedWorkFileName);
     if (in_place) {
       list.AddInPlace(name, city);
     } else {
@@ -60,7 +60,15 @@ void LoadEntries(Source& in, ActiveUsers scan_found, UserList& list) {
 
 }  // namespace
 
-void CheckListCapacity(float record_count) { RoundToInteger(record_count); }
+void CheckListCapacity(float record_count, std::string_view user_file) {
+  try {
+    RoundToInteger(record_count);
+  } catch (Failure& failure) {
+    failure = Failure(failure.number(), std::string(user_file));
+    failure.Explain("more records than the lists hold (32,767)");
+    throw;
+  }
+}
 
 void SortWorkFile(CommandInterpreter& interpreter) { RunCommand(interpreter, kSortCommand); }
 

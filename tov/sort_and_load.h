@@ -16,8 +16,9 @@ namespace bbs::tov {
 inline constexpr std::string_view kSortCommand = "sort <tmpuser >tmpuser2";
 
 // Preparing the lists: the record count must round to a 16-bit whole number
-// (raises 6 from 32,767.5 on). The lists start empty and grow as loaded.
-void CheckListCapacity(float record_count);
+// (raises 6 from 32,767.5 on, naming `user_file`). The lists start empty and
+// grow as loaded.
+void CheckListCapacity(float record_count, std::string_view user_file);
 
 // Runs "sort <tmpuser >tmpuser2"; what the command does is not examined.
 void SortWorkFile(CommandInterpreter& interpreter);

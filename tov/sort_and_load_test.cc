@@ -30,8 +30,8 @@ TEST(IsListedTest, KeepsNamesFromLetterAOn) {
 }
 
 TEST(CheckListCapacityTest, AllowsUpTo32767Point5Records) {
-  CheckListCapacity(32767.49f);
-  EXPECT_RAISES(ErrorNumber::kOverflow, CheckListCapacity(32767.5f));
+  CheckListCapacity(32767.49f, "USERS");
+  EXPECT_RAISES(ErrorNumber::kOverflow, CheckListCapacity(32767.5f, "USERS"));
 }
 
 class LoadTest : public ::testing::Test {

@@ -102,7 +102,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
     return;
   }
   values.record_count = ToSingle(user_file_length / double{user_record::kLength});
-  CheckListCapacity(values.record_count);
+  CheckListCapacity(values.record_count, parameters.user_file);
   files.OpenOutput(kWorkFileName, kWorkFileNumber);
 
   // Scan.
@@ -193,7 +193,10 @@ ExitStatus Run(Platform& platform, std::string_view command_line) {
         platform.console.Finish();
         return ExitStatus::kOk;
       },
-      [&](const Failure& failure) { return TrapFailure(platform, files, failure); },
+      [&](const Failure& failure) {
+        Failure placed = failure;
+        return TrapFailure(platform, files, PlaceEmptyName(placed, values.parameters));
+      },
       [&](const Failure& inner) { return FatalEnd(platform.console, files, inner, kProgramName); });
 }
 

@@ -254,7 +254,8 @@ TEST(TovRunTrapTest, TrappedFailures) {
        ExitStatus::kTrapped, OtherErrorEntry(75),
        "tov: " + refused + " (BULLET7: Permission denied)\n", " Error Number 75 encountered "},
       {"parameter file ending early", [](TestPlatform& t) { t.fs.Put("tov.prm", "USERS\r\n"); },
-       ExitStatus::kTrapped, OtherErrorEntry(62), "tov: error 62: Input past end of file\n",
+       ExitStatus::kTrapped, OtherErrorEntry(62),
+       "tov: error 62: Input past end of file (tov.prm, line 2: no bulletin file name)\n",
        " Error Number 62 encountered "},
       {"command interpreter that cannot start",
        [](TestPlatform& t) { t.interpreter.fail_with = ErrorNumber::kIllegalFunctionCall; },
@@ -308,9 +309,9 @@ class TerminalStandIn : public Display {
   bool IsTerminal() const override { return true; }
 };
 
-// The operator sees the screen: neither the trap nor the fatal error report
-// tells standard error.
-TEST(TovRunTrapTest, OnATerminalStandardErrorIsToldNothing) {
+// The screen shows only the number: on a terminal too, the trap and the
+// fatal error report tell standard error what failed, where.
+TEST(TovRunTrapTest, OnATerminalStandardErrorIsToldAsWell) {
   TestPlatform test(std::make_unique<TerminalStandIn>());
   test.fs.FailNext("tov.log", Operation::kOpenAppend, EACCES);
   test.fs.FailNext("tov.log", Operation::kOpenAppend, EACCES);
@@ -318,7 +319,10 @@ TEST(TovRunTrapTest, OnATerminalStandardErrorIsToldNothing) {
 
   EXPECT_EQ(ExitStatus::kFatal, test.RunTov());
 
-  EXPECT_EQ("", standard_error.Drain());
+  EXPECT_EQ(
+      "tov: error 75: Path/File access error (tov.log: Permission denied)\n"
+      "tov: Path/File access error in TOV (tov.log: Permission denied)\n",
+      standard_error.Drain());
 }
 
 // A user file created empty is told on standard error when nobody sees the

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "examples/userfile/code_page_437.h"
+#include "common/code_page_437.h"
 
 namespace bbs::userfile {
 

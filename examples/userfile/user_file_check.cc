@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "common/code_page_437.h"
 #include "common/reading_rules.h"
 #include "common/text.h"
 #include "common/user_record.h"
@@ -118,6 +119,15 @@ class RecordChecker {
     }
   }
 
+  void CheckUtf8Look(std::size_t number, std::string_view what, std::string_view field) {
+    const std::string_view text =
+        field.substr(0, field.find_last_not_of(std::string_view(" \0", 2)) + 1);
+    if (!LooksLikeUtf8(text)) return;
+    Add(number, std::string(what) + " " + Quoted(field) +
+                    " looks like UTF-8 stored without conversion (it reads \"" + std::string(text) +
+                    "\" in UTF-8); names and cities are code page 437");
+  }
+
   void CheckReplacedBytes(std::size_t number, std::string_view what, std::string_view field) {
     for (const ReplacedByte& replaced : kReplacedBytes) {
       if (!Holds(field, replaced.byte)) continue;
@@ -173,9 +183,11 @@ std::vector<Finding> CheckUserFile(std::string_view user_file) {
     if (present < kLength) checker.CheckShort(number, present, user_file.size());
     const std::string_view name_field = std::string_view(record).substr(kName.offset, kName.width);
     checker.CheckName(number, name_field, present == kLength);
+    const std::string_view city_field = std::string_view(record).substr(kCity.offset, kCity.width);
     checker.CheckReplacedBytes(number, "name", name_field);
-    checker.CheckReplacedBytes(number, "city",
-                               std::string_view(record).substr(kCity.offset, kCity.width));
+    checker.CheckReplacedBytes(number, "city", city_field);
+    checker.CheckUtf8Look(number, "name", name_field);
+    checker.CheckUtf8Look(number, "city", city_field);
   }
   return findings;
 }

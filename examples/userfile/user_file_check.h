@@ -18,6 +18,10 @@
 // - A name or city holding a byte that the programs replace: tov lists a
 //   double quote as an apostrophe and a carriage return, line feed or byte 26
 //   as a blank; morvane logs byte 26 as a blank.
+// - A name or city whose bytes look like UTF-8 (common/code_page_437.h):
+//   stored without conversion, by a morvane before it converted morvane.dat
+//   or by another program; the programs show such bytes as code page 437
+//   ("Z├╝RICH" for the UTF-8 of "ZüRICH").
 // - A name held by more than one of the records morvane reads: morvane only
 //   ever updates the first of them.
 //

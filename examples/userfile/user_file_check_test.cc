@@ -119,6 +119,20 @@ TEST(UserFileCheckTest, ReportsTheBytesTheProgramsReplaceInACity) {
             FindingsOf(BuildUserRecord("ANN SMITH", 20, "OAK\"HAVEN\r\n\x1a")));
 }
 
+// Bytes that are valid UTF-8 beyond ASCII were most likely stored from a
+// UTF-8 file unconverted; single code page 437 letters are not UTF-8.
+TEST(UserFileCheckTest, ReportsNamesAndCitiesThatLookLikeUtf8) {
+  EXPECT_EQ((std::vector<std::string>{
+                "record 1: name \"ZO├ï M├£LLER\" looks like UTF-8 stored without conversion (it "
+                "reads \"ZOË MÜLLER\" in UTF-8); names and cities are code page 437",
+                "record 2: city \"Z├£RICH\" looks like UTF-8 stored without conversion (it reads "
+                "\"ZÜRICH\" in UTF-8); names and cities are code page 437",
+            }),
+            FindingsOf(BuildUserRecord("ZO\xC3\x8B M\xC3\x9CLLER", 20, "TOWN") +
+                       BuildUserRecord("TOM BAKER", 20, "Z\xC3\x9CRICH") +
+                       BuildUserRecord("ANN SMITH", 20, "M\x81NSTER \x8E")));
+}
+
 TEST(UserFileCheckTest, ReportsEveryLaterRecordOfANameMorvaneCanMatch) {
   const std::string user_file =
       BuildUserRecord("TOM BAKER", 20, "A") + BuildUserRecord("ANN SMITH", 20, "B") +

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/code_page_437.h"
 #include "common/user_record.h"
-#include "examples/userfile/code_page_437.h"
 
 namespace bbs::userfile {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "common/file_system.h"
+#include "common/shown_name.h"
 #include "common/user_record.h"
 #include "common/version.h"
 #include "examples/userfile/user_file_check.h"
@@ -27,8 +28,8 @@ ToolRun CannotUse(const Failure& failure, std::string_view doing, ToolStatus sta
   run.status = status;
   std::string reason;
   if (!failure.reason().empty()) reason = ": " + failure.reason();
-  run.err = "userfile: cannot " + std::string(doing) + " " + failure.file() + reason + " (" +
-            failure.what() + ")\n";
+  run.err = "userfile: cannot " + std::string(doing) + " " + ShownName(failure.file()) + reason +
+            " (" + failure.what() + ")\n";
   return run;
 }
 

@@ -73,7 +73,7 @@ TEST(DiagnosticsTest, TovFailuresAreToldWithTheFileAndTheSystemsReason) {
            1, "tov: error 76: Path not found (news/BULLET7: No such file or directory)\n"},
           {"a three-line parameter file, no failure of the system",
            [](const ScratchDir& d) { d.Write("tov.prm", "USERS\r\nBULLET7\r\nTitle\r\n"); }, 1,
-           "tov: error 62: Input past end of file\n"},
+           "tov: error 62: Input past end of file (tov.prm, line 4: no minimum security level)\n"},
           {"the log is a directory: the trap fails on it too, the fatal error report",
            [](const ScratchDir& d) { MakeDirectory(d, "tov.log"); }, 2,
            "tov: error 75: Path/File access error (tov.log: Is a directory)\n"

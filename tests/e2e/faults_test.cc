@@ -189,8 +189,15 @@ TEST_F(FaultsTest, BulletinThatCannotBeWrittenLogsTheErrorEntryAlone) {
 // Far beyond the largest user file the lists can take: error 6 as soon as
 // the length is known, before a record is read or the work file written.
 TEST_F(FaultsTest, HugeUserFileEndsWithOverflowAtOnce) {
-  const std::uintmax_t sizes[] = {4'194'240, std::uintmax_t{8} << 30};
-  for (std::uintmax_t size : sizes) {
+  struct Case {
+    std::uintmax_t size;
+    std::string told;
+  };
+  const Case cases[] = {
+      {4'194'240, "tov: error 6: Overflow (USERS: more records than the lists hold (32,767))\n"},
+      {std::uintmax_t{8} << 30, "tov: error 6: Overflow (USERS)\n"},  // beyond a file length
+  };
+  for (const auto& [size, told] : cases) {
     SCOPED_TRACE(size);
     ScratchDir board;
     board.Write("tov.prm", kDefaultParameters);
@@ -201,7 +208,7 @@ TEST_F(FaultsTest, HugeUserFileEndsWithOverflowAtOnce) {
     const RunResult result = RunProgram("tov", board.path(), options);
 
     EXPECT_EQ(1, result.exit_status);
-    EXPECT_EQ("tov: error 6: Overflow\n", result.err);
+    EXPECT_EQ(told, result.err);
     EXPECT_EQ(KindFour(6), board.Read("tov.log"));
     EXPECT_EQ(size, fs::file_size(board / "USERS"));
     EXPECT_FALSE(board.Exists("tmpuser"));

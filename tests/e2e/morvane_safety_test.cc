@@ -25,21 +25,26 @@ const std::string kEarlierLog = Lines({"earlier run", " "});
 TEST(MorvaneSafetyTest, UserFileNamedAsAnOwnFileIsRefused) {
   struct Case {
     std::string user_file;
+    std::string role;  // of the file it is, as error 55 tells it
     std::function<void(const ScratchDir&)> arrange;
   };
+  const std::string prm = "the parameter file morvane.prm";
+  const std::string dat = "the session data file morvane.dat";
+  const std::string log = "the log morvane.log";
   const Case cases[] = {
-      {"morvane.prm", {}},
-      {"morvane.dat", {}},
-      {"./morvane.log", {}},
-      {"morvane.log", [](const ScratchDir& dir) { std::filesystem::remove(dir / "morvane.log"); }},
-      {"sub/../morvane.dat", {}},
-      {"LINK",
+      {"morvane.prm", prm, {}},
+      {"morvane.dat", dat, {}},
+      {"./morvane.log", log, {}},
+      {"morvane.log", log,
+       [](const ScratchDir& dir) { std::filesystem::remove(dir / "morvane.log"); }},
+      {"sub/../morvane.dat", dat, {}},
+      {"LINK", dat,
        [](const ScratchDir& dir) {
          std::filesystem::create_hard_link(dir / "morvane.dat", dir / "LINK");
        }},
-      {"LINK",
+      {"LINK", log,
        [](const ScratchDir& dir) { std::filesystem::create_symlink("morvane.log", dir / "LINK"); }},
-      {"LINK",
+      {"LINK", prm,
        [](const ScratchDir& dir) { std::filesystem::create_symlink("morvane.prm", dir / "LINK"); }},
   };
   for (const Case& c : cases) {
@@ -55,9 +60,9 @@ TEST(MorvaneSafetyTest, UserFileNamedAsAnOwnFileIsRefused) {
     const RunResult result = RunProgram("morvane", dir.path());
 
     EXPECT_EQ(1, result.exit_status);
-    EXPECT_EQ(
-        "morvane: untrapped error 55: File already open on " + c.user_file + "; see morvane.log\n",
-        result.err);
+    EXPECT_EQ("morvane: untrapped error 55: File already open (the user file " + c.user_file +
+                  " is " + c.role + "); see morvane.log\n",
+              result.err);
     EXPECT_EQ(parameters, dir.Read("morvane.prm"));
     EXPECT_EQ(kSession, dir.Read("morvane.dat"));
     EXPECT_EQ(log_before +

@@ -146,6 +146,7 @@ TEST_F(MorvaneTest, SessionFileEndings) {
   struct Case {
     std::string session;
     std::vector<std::string> log;
+    std::string place = {};  // of error 62, as standard error tells it
   };
   const std::string change = "     JOHN SAMPLE's city changed from NORTHWICK to GREENVALE";
   const std::string summary =
@@ -157,10 +158,10 @@ TEST_F(MorvaneTest, SessionFileEndings) {
       {"john sample,Greenvale\r\n\x1a"
        "ignored,Town\r\n",
        {change, summary, " "}},
-      {"", {error62, " "}},
-      {"\x1a", {error62, " "}},
-      {"john sample,Greenvale\r\n\r\n", {change, error62, " "}},
-      {"john sample,Greenvale\r\nmary example\r\n", {change, error62, " "}},
+      {"", {error62, " "}, "line 1: no name"},
+      {"\x1a", {error62, " "}, "line 1: no name"},
+      {"john sample,Greenvale\r\n\r\n", {change, error62, " "}, "line 2: no city"},
+      {"john sample,Greenvale\r\nmary example\r\n", {change, error62, " "}, "line 2: no city"},
   };
   const std::string users = MakeRecord("JOHN SAMPLE", 10, "NORTHWICK", 'j');
   for (const Case& c : cases) {
@@ -180,9 +181,9 @@ TEST_F(MorvaneTest, SessionFileEndings) {
     EXPECT_EQ(failed, dir.Exists("morvane.dat"));
     if (failed) {
       EXPECT_EQ(c.session, dir.Read("morvane.dat"));
-      EXPECT_EQ(
-          "morvane: untrapped error 62: Input past end of file on morvane.dat; see morvane.log\n",
-          result.err);
+      EXPECT_EQ("morvane: untrapped error 62: Input past end of file (morvane.dat, " + c.place +
+                    "); see morvane.log\n",
+                result.err);
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +108,44 @@ TEST_F(PipeFilesTest, ParameterFileAndBulletinOnPipesAreReadAndWrittenInOrder) {
               board.Read("tov.log"));
     EXPECT_FALSE(board.Exists("tmpuser"));
   }
+}
+
+// A batch written in UTF-8 by a Linux editor, a byte-order mark first, fed
+// through a named pipe in two pieces that may cut a character: each name and
+// city is made code page 437 as it is read, and the user file, the log and
+// the dry run hold those bytes; the upper-casing leaves ü and ë as they are.
+TEST_F(PipeFilesTest, MorvaneTakesAUtf8BatchFromANamedPipe) {
+  const std::string batch = "\xEF\xBB\xBFtom baker,Z\xC3\xBCrich\nzo\xC3\xAB m\xC3\xBCller,*\n";
+  ScratchDir board;
+  board.Write("morvane.prm", "\xEF\xBB\xBFUSERS\nCaf\xC3\xA9 Town\n");
+  const std::string users =
+      MakeRecord("TOM BAKER", 20, "BRACKWATER") + MakeRecord("ZO\x89 M\x81LLER", 20, "ALDERGROVE");
+  board.Write("USERS", users);
+  const std::string changes = Lines({
+      "     TOM BAKER's city changed from BRACKWATER to Z\x81RICH",
+      "     ZO\x89 M\x81LLER's city changed from ALDERGROVE to CAF\x82 TOWN",
+      " 2 city entries changed and 0 were not located on 12-20-1989 at 10:15:07",
+      " ",
+  });
+
+  board.Write("morvane.dat", batch);
+  RunOptions dry;
+  dry.arguments = {"--dry-run"};
+  const RunResult checked = RunProgram("morvane", board.path(), dry);
+  EXPECT_EQ(0, checked.exit_status) << checked.err;
+  EXPECT_EQ(changes, checked.out);
+
+  std::filesystem::remove(board / "morvane.dat");
+  ASSERT_EQ(0, mkfifo((board / "morvane.dat").c_str(), 0644));
+  std::thread feeder(FeedPipe, (board / "morvane.dat").string(), batch);
+  const RunResult result = RunProgram("morvane", board.path());
+  feeder.join();
+
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  EXPECT_EQ(changes, board.Read("morvane.log"));
+  EXPECT_EQ(
+      MakeRecord("TOM BAKER", 20, "Z\x81RICH") + MakeRecord("ZO\x89 M\x81LLER", 20, "CAF\x82 TOWN"),
+      board.Read("USERS"));
 }
 
 // A reader that goes away: the write fails as an I/O error (57) and is

@@ -1,7 +1,8 @@
 // The programs on real terminals other than 80 x 25, full of earlier text:
 // that text goes up into the scrollback whole, nothing of it stays beside or
 // below the picture, and the shell's next prompt comes below the last
-// message. And a run held at its bulletin shows the creating message.
+// message, or below the diagnostic of a run ended by an error. And a run held
+// at its bulletin shows the creating message.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -36,8 +37,10 @@ std::string OldLine(int number) {
 class PaneRun {
  public:
   // Starts `program` on a pane of the size given, after the earlier text
-  // when `old_text`; the prompt follows the program's end.
-  bool Start(const std::string& program, int rows, int columns, bool old_text) {
+  // when `old_text`, with `environment` ("NAME=value ...") added; the prompt
+  // follows the program's end.
+  bool Start(const std::string& program, int rows, int columns, bool old_text,
+             const std::string& environment = "") {
     std::string preload;
     if (!FakeTimeLibrary().empty()) {
       preload = "LD_PRELOAD=" + FakeTimeLibrary() +
@@ -49,7 +52,8 @@ class PaneRun {
              << std::string(118, 'x') << "; i=$((i + 1)); done\n";
     }
     script << "cd " << board_.path() << " && env -u COMSPEC -u NO_COLOR TZ=UTC LANG=C.UTF-8 "
-           << preload << ProgramPath(program) << "\nprintf '" << kPrompt << " '\nsleep 60\n";
+           << environment << " " << preload << ProgramPath(program) << "\nprintf '" << kPrompt
+           << " '\nsleep 60\n";
     script.close();
     return pane_.Start(control_ / "run.sh", rows, columns);
   }
@@ -106,17 +110,20 @@ TEST_F(TerminalSizeTest, EarlierTextScrollsAwayAndThePromptComesBelowTheLastMess
     int name_row;
     std::string message;  // the last message, as much of it as the pane is wide
     int message_row;
+    std::string told = {};  // on standard error, in the row below the message
   };
   const std::string empty_user_file =
       " Input file USERS was missing and was created as a null file ";
   const std::string morvane_error = " Error Encountered - See MORVANE.LOG ";
+  const std::string morvane_told = "morvane: morvane.prm not found; see morvane.log";
   const Case cases[] = {
       {"tov", 43, 132, "TOV.EXE", 3, empty_user_file, 15},
-      {"morvane", 43, 132, "MORVANE.EXE", 3, morvane_error, 20},
+      {"morvane", 43, 132, "MORVANE.EXE", 3, morvane_error, 20, morvane_told},
       {"tov", 20, 60, "TOV.EXE", 3, empty_user_file.substr(0, 51), 15},
       // Row 20 is the pane's last: the pane scrolls up one row so that the
-      // prompt has a row of its own below the message.
-      {"morvane", 20, 60, "MORVANE.EXE", 2, morvane_error, 19},
+      // diagnostic has a row of its own below the message, and once more
+      // for the prompt.
+      {"morvane", 20, 60, "MORVANE.EXE", 1, morvane_error, 18, morvane_told},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + " at " + std::to_string(c.columns) + " x " + std::to_string(c.rows));
@@ -134,16 +141,68 @@ TEST_F(TerminalSizeTest, EarlierTextScrollsAwayAndThePromptComesBelowTheLastMess
 
     EXPECT_EQ(c.name_row, RowHolding(visible, c.name));
     EXPECT_EQ(c.message_row, RowHolding(visible, c.message));
-    EXPECT_EQ(kPrompt, visible.at(c.message_row).substr(0, kPrompt.size()))
+    // Rows counted from 0: the row below the message, then the prompt's.
+    const int prompt_row = c.message_row + (c.told.empty() ? 0 : 1);
+    if (!c.told.empty()) {
+      EXPECT_EQ(c.told, visible.at(c.message_row));
+    }
+    EXPECT_EQ(kPrompt, visible.at(prompt_row).substr(0, kPrompt.size()))
         << "the prompt is not at the start of the row below the message";
     std::string old_shown;  // the rows where something old still shows
     for (std::size_t row = 0; row < visible.size(); ++row) {
       const bool old = visible[row].find_first_of('x') != std::string::npos ||
                        visible[row].find("old-line") != std::string::npos;
-      const bool below_prompt = static_cast<int>(row) > c.message_row && !visible[row].empty();
+      const bool below_prompt = static_cast<int>(row) > prompt_row && !visible[row].empty();
       if (old || below_prompt) old_shown += " " + std::to_string(row + 1);
     }
     EXPECT_EQ("", old_shown) << "rows where earlier text shows";
+  }
+}
+
+// A run ended by an error tells its diagnostic on the terminal too, below the
+// finished picture: a picture that reaches the last row scrolls up as the
+// prompt would scroll it, and stays whole, its top rows in the scrollback.
+TEST_F(TerminalSizeTest, TheDiagnosticComesBelowTheFinishedPicture) {
+  struct Case {
+    std::string what;
+    std::string users;
+    std::string environment;
+    std::string message;
+    std::string told;
+    int message_row;  // in the pane, from 1
+    int told_row;     // the diagnostic's; the prompt's is the next
+  };
+  const Case cases[] = {
+      {"bulletin a directory, picture down to row 15", MakeRecord("CAROL ADAMS", 20, "ALDERGROVE"),
+       "", " Error Number 75 encountered ",
+       "tov: error 75: Path/File access error (BULLET7: Is a directory)", 15, 16},
+      // No active user: the sorting screen fills every row; it moves up two
+      // rows, one for the diagnostic and one for the prompt.
+      {"sort that cannot start, picture down to row 25", MakeRecord("ANN LOW", 1, "TOWN"),
+       "COMSPEC=/no-such-shell", " Error Number 5 encountered ",
+       "tov: error 5: Illegal function call (/no-such-shell: No such file or directory)", 13, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaneRun run;
+    run.board().Write("USERS", c.users);
+    std::filesystem::create_directory(run.board() / "BULLET7");
+    ASSERT_TRUE(run.Start("tov", 25, 80, false, c.environment));
+    ASSERT_TRUE(run.WaitForTheEnd()) << "tov did not end";
+
+    const std::vector<std::string> visible = run.pane().Visible();
+    ASSERT_EQ(25u, visible.size());
+    const int scrolled = 15 - c.message_row;
+    EXPECT_EQ(c.message_row, RowHolding(visible, c.message));
+    EXPECT_EQ(3 - scrolled, RowHolding(visible, "TOV.EXE"));
+    EXPECT_EQ(c.told, visible.at(c.told_row - 1));
+    EXPECT_EQ(kPrompt, visible.at(c.told_row).substr(0, kPrompt.size()));
+    if (scrolled > 0) {
+      const std::vector<std::string> all = run.pane().WithScrollback();
+      ASSERT_GE(all.size(), visible.size() + 1);
+      EXPECT_NE(std::string::npos, all[all.size() - visible.size() - 1].find("╔═══"))
+          << "the picture's top row is not just above the pane";
+    }
   }
 }
 

@@ -97,7 +97,7 @@ TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
       {"active users, an earlier run's sorted file", ActiveBoard(), "writes-nothing", stale, 53,
        sorted_file_missing},
       {"active users, empty sorted file", ActiveBoard(), "writes-empty", stale, 62,
-       "tov: error 62: Input past end of file\n"},
+       "tov: error 62: Input past end of file (tmpuser2)\n"},
       {"no active user, no sorted file", NewBoard(), "writes-nothing", stale, 53,
        sorted_file_missing},
   };

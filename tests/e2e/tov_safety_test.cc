@@ -32,6 +32,18 @@ std::string ParametersNaming(const std::string& bulletin) {
   return "USERS\r\n" + bulletin + "\r\nBBS User's Directory\r\n5\r\n10\r\n";
 }
 
+// The role of the file a bulletin name leads to, as error 55 tells it; any
+// name but the program's own leads to the user file here.
+std::string RoleOf(const std::string& bulletin) {
+  for (const auto& [name, role] : {std::pair{"tmpuser2", "sorted work file"},
+                                   {"tmpuser", "work file"},
+                                   {"tov.log", "log"},
+                                   {"tov.prm", "parameter file"}}) {
+    if (bulletin.ends_with(name)) return std::string("the ") + role + " " + name;
+  }
+  return "the user file USERS";
+}
+
 std::vector<std::string> SortedFileNames(const fs::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(directory)) {
@@ -90,7 +102,9 @@ TEST_F(TovSafetyTest, BulletinNamedAfterAnotherFileOfTheRunLeavesThatFileAsItWas
     const RunResult result = RunProgram("tov", board.path());
 
     EXPECT_EQ(1, result.exit_status);
-    EXPECT_EQ("tov: error 55: File already open\n", result.err);
+    EXPECT_TRUE(result.err.starts_with("tov: error 55: File already open (the bulletin "))
+        << result.err;
+    EXPECT_TRUE(result.err.ends_with(" is " + RoleOf(c.bulletin(board)) + ")\n")) << result.err;
     // The log takes the kind 4 entry, in its own role, and nothing else.
     EXPECT_EQ(kEarlierLog + kKindFour, board.Read("tov.log"));
     if (!c.file.empty() && c.file != "tov.log") {
@@ -117,7 +131,10 @@ TEST_F(TovSafetyTest, NameThatLeadsToAFileOnlyOnceTheRunWroteItIsToldAtTheOpenin
       {"a symbolic link to tmpuser2", "BULLET7", "BULLET7", "tmpuser2"},
       {"tov.log through a linked directory", "here/tov.log", "here", "."},
   };
-  for (const Case& c : cases) {
+  const std::string told[] = {"the bulletin BULLET7 is the sorted work file tmpuser2",
+                              "the bulletin here/tov.log is the log tov.log"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     ScratchDir board;
     board.Write("USERS", Board());
@@ -127,7 +144,7 @@ TEST_F(TovSafetyTest, NameThatLeadsToAFileOnlyOnceTheRunWroteItIsToldAtTheOpenin
     const RunResult result = RunProgram("tov", board.path());
 
     EXPECT_EQ(1, result.exit_status);
-    EXPECT_EQ("tov: error 55: File already open\n", result.err);
+    EXPECT_EQ("tov: error 55: File already open (" + told[i] + ")\n", result.err);
     EXPECT_EQ(kKindFour, board.Read("tov.log"));
     EXPECT_EQ(
         "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
@@ -151,7 +168,11 @@ TEST_F(TovSafetyTest, UserFileNamedAfterAFileTheRunWritesIsLeftAsItWas) {
       {"a symbolic link to tmpuser", "USERS", "tmpuser", true},
       {"tov.log", "tov.log", "tov.log", false},
   };
-  for (const Case& c : cases) {
+  const std::string told[] = {"the user file tmpuser2 is the sorted work file tmpuser2",
+                              "the user file USERS is the work file tmpuser",
+                              "the user file tov.log is the log tov.log"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     ScratchDir board;
     board.Write(c.file, Board());
@@ -162,7 +183,7 @@ TEST_F(TovSafetyTest, UserFileNamedAfterAFileTheRunWritesIsLeftAsItWas) {
     const RunResult result = RunProgram("tov", board.path());
 
     EXPECT_EQ(1, result.exit_status);
-    EXPECT_EQ("tov: error 55: File already open\n", result.err);
+    EXPECT_EQ("tov: error 55: File already open (" + told[i] + ")\n", result.err);
     // A user file that is the log takes the log's entry and nothing more.
     EXPECT_EQ(Board() + (c.file == "tov.log" ? kKindFour : ""), board.Read(c.file));
     EXPECT_TRUE(board.Read("tov.log").ends_with(kKindFour));

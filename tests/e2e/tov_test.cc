@@ -148,11 +148,12 @@ struct TrappedCase {
 TEST_F(TovTest, ErrorEndsTheRunWithStatusOneLoggedAndToldOnStandardError) {
   const TrappedCase cases[] = {
       {"three-line parameter file", "USERS\r\nBULLET7\r\nTitle\r\n",
-       "tov: error 62: Input past end of file\n",
+       "tov: error 62: Input past end of file (tov.prm, line 4: no minimum security level)\n",
        "!! .. OTHER ERROR, 62 - occurred on 12-20-1989 at 10:15:07\r\n"},
       {"bulletin name too long for the creating message",
        "USERS\r\n" + std::string(68, 'B') + "\r\nTitle\r\n5\r\n10\r\n",
-       "tov: error 5: Illegal function call\n",
+       "tov: error 5: Illegal function call (tov.prm, line 2: the bulletin file name is too long "
+       "for the screen's message: 68 bytes, at most 67)\n",
        "!! .. OTHER ERROR, 5 - occurred on 12-20-1989 at 10:15:07\r\n"},
   };
   for (const TrappedCase& c : cases) {

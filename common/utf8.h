@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace bbs::userfile {
+namespace bbs {
 
 // The code point whose bytes begin at `position`, which then moves past them.
 // Nothing, with `position` left where it was, when the bytes there are not
@@ -17,4 +17,4 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& position)
 // Appends the UTF-8 bytes of a code point (one of U+10FFFF or below).
 void AppendUtf8(std::string& text, char32_t code_point);
 
-}  // namespace bbs::userfile
+}  // namespace bbs

@@ -1,11 +1,11 @@
-#include "examples/userfile/code_page_437.h"
+#include "common/code_page_437.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-namespace bbs::userfile {
+namespace bbs {
 namespace {
 
 std::string AllBytes() {
@@ -83,5 +83,44 @@ TEST(ToCodePage437Test, StopsAtTheFirstCharacterWithoutAByteAndNamesIt) {
   }
 }
 
+// A hand-written text: valid UTF-8 beyond ASCII is converted, any other text
+// is code page 437 already and stays byte for byte.
+TEST(ConvertHandWrittenTextTest, ConvertsUtf8AndLeavesEverythingElse) {
+  struct Case {
+    std::string text;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Z\xC3\xBCrich", "Z\x81rich"},                      // ü in UTF-8
+      {"\xC3\x9F\xC3\xA9 \xE2\x96\x91", "\xE1\x82 \xB0"},  // ß é ░
+      {"Northwick", "Northwick"},
+      {"Z\x81rich", "Z\x81rich"},                  // code page 437 already: not UTF-8
+      {"Z\xFCrich", "Z\xFCrich"},                  // Latin-1: not UTF-8 either
+      {"\xC3\xBC and \x81", "\xC3\xBC and \x81"},  // partly UTF-8: taken as it is
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(std::nullopt, ConvertHandWrittenText(text)) << c.text;
+    EXPECT_EQ(c.bytes, text) << c.text;
+  }
+}
+
+TEST(ConvertHandWrittenTextTest, NamesTheFirstCharacterWithoutAByteAndKeepsTheText) {
+  std::string text = "Gda\xC5\x84sk \xE2\x82\xAC";  // ń, €
+  const std::optional<Unconvertible> fault = ConvertHandWrittenText(text);
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(std::optional<char32_t>(U'ń'), fault->code_point);
+  EXPECT_EQ("'ń' (U+0144)", CharacterName(*fault->code_point));
+  EXPECT_EQ("Gda\xC5\x84sk \xE2\x82\xAC", text);
+}
+
+TEST(Utf8OfUpperByteTest, IsTheCharacterOfTheByte) {
+  for (int byte = 0x80; byte < 0x100; ++byte) {
+    const std::string one(1, static_cast<char>(byte));
+    EXPECT_EQ(ToUtf8(one), Utf8OfUpperByte(static_cast<unsigned char>(byte))) << byte;
+  }
+}
+
 }  // namespace
-}  // namespace bbs::userfile
+}  // namespace bbs

@@ -1,12 +1,12 @@
-#include "examples/userfile/code_page_437.h"
+#include "common/code_page_437.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "examples/userfile/utf8.h"
+#include "common/utf8.h"
 
-namespace bbs::userfile {
+namespace bbs {
 namespace {
 
 // The characters of bytes 128 to 255, eight to a row.
@@ -30,6 +30,45 @@ constexpr std::array<char32_t, 128> kUpperHalf{
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8 ° ∙ · √ ⁿ ² ■ no-break space
 };
 // clang-format on
+
+// The UTF-8 form of each character of the upper half, made at compile time.
+struct Utf8Form {
+  char bytes[3] = {};  // every character of the upper half is below U+10000
+  std::size_t length = 0;
+};
+
+constexpr Utf8Form EncodeUtf8(char32_t code_point) {
+  Utf8Form form;
+  if (code_point < 0x800) {
+    form.bytes[0] = static_cast<char>(0xC0 | code_point >> 6);
+    form.bytes[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+    form.length = 2;
+  } else {
+    form.bytes[0] = static_cast<char>(0xE0 | code_point >> 12);
+    form.bytes[1] = static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+    form.bytes[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+    form.length = 3;
+  }
+  return form;
+}
+
+constexpr std::array<Utf8Form, 128> kUpperHalfUtf8 = [] {
+  std::array<Utf8Form, 128> forms{};
+  for (std::size_t i = 0; i < forms.size(); ++i) forms[i] = EncodeUtf8(kUpperHalf[i]);
+  return forms;
+}();
+
+bool HoldsOnlyAscii(std::string_view text) {
+  return std::none_of(text.begin(), text.end(),
+                      [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t position = 0; position < text.size();) {
+    if (!DecodeUtf8(text, position)) return false;
+  }
+  return true;
+}
 
 std::string Hex(unsigned value, int digits) {
   char text[16];
@@ -65,13 +104,32 @@ CodePage437Text ToCodePage437(std::string_view utf8) {
   return text;
 }
 
+std::string CharacterName(char32_t code_point) {
+  std::string character;
+  AppendUtf8(character, code_point);
+  return "'" + character + "' (U+" + Hex(code_point, 4) + ")";
+}
+
 std::string Describe(const Unconvertible& fault, std::string_view utf8) {
   if (!fault.code_point) {
     return "invalid UTF-8 (byte 0x" + Hex(static_cast<unsigned char>(utf8[fault.offset]), 2) + ")";
   }
-  std::string character;
-  AppendUtf8(character, *fault.code_point);
-  return "'" + character + "' (U+" + Hex(*fault.code_point, 4) + ") has no code page 437 form";
+  return CharacterName(*fault.code_point) + " has no code page 437 form";
+}
+
+std::string_view Utf8OfUpperByte(unsigned char byte) {
+  const Utf8Form& form = kUpperHalfUtf8[byte - 0x80];
+  return std::string_view(form.bytes, form.length);
+}
+
+bool LooksLikeUtf8(std::string_view bytes) { return !HoldsOnlyAscii(bytes) && IsValidUtf8(bytes); }
+
+std::optional<Unconvertible> ConvertHandWrittenText(std::string& text) {
+  if (!LooksLikeUtf8(text)) return std::nullopt;
+  CodePage437Text converted = ToCodePage437(text);
+  if (converted.fault) return converted.fault;
+  text = std::move(converted.bytes);
+  return std::nullopt;
 }
 
 std::string ToUtf8(std::string_view code_page_437) {
@@ -81,4 +139,4 @@ std::string ToUtf8(std::string_view code_page_437) {
   return utf8;
 }
 
-}  // namespace bbs::userfile
+}  // namespace bbs

@@ -1,6 +1,6 @@
-#include "examples/userfile/utf8.h"
+#include "common/utf8.h"
 
-namespace bbs::userfile {
+namespace bbs {
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -56,4 +56,4 @@ void AppendUtf8(std::string& text, char32_t code_point) {
   }
 }
 
-}  // namespace bbs::userfile
+}  // namespace bbs

@@ -104,9 +104,8 @@ TEST_F(TovSafetyTest, BulletinNamedAfterAnotherFileOfTheRunLeavesThatFileAsItWas
 
 // A name that leads to one of those files only once the run has written it
 // (a symbolic link to a missing work file; a missing log reached through a
-// linked directory) is told at the opening of the bulletin, after the kind 3
-// entry.
-TEST_F(TovSafetyTest, NameThatLeadsToAFileOnlyOnceTheRunWroteItIsToldAtTheOpening) {
+// linked directory) is told by the path it leads to, before any work.
+TEST_F(TovSafetyTest, NameThatLeadsToAFileNotYetWrittenIsToldBeforeAnyWork) {
   struct Case {
     const char* what;
     std::string bulletin;
@@ -128,13 +127,9 @@ TEST_F(TovSafetyTest, NameThatLeadsToAFileOnlyOnceTheRunWroteItIsToldAtTheOpenin
 
     EXPECT_EQ(1, result.exit_status);
     EXPECT_EQ("tov: error 55: File already open\n", result.err);
-    EXPECT_EQ(c.bulletin + " created with 2 active users on 12-20-1989 at 10:15:07\r\n" +
-                  "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n" + kKindFour,
-              board.Read("tov.log"));
-    EXPECT_EQ(
-        "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
-        "\"BAKER, TOM\",\"BRACKWATER, OR          \"\r\n",
-        board.Read("tmpuser2"));
+    EXPECT_EQ(kKindFour, board.Read("tov.log"));
+    EXPECT_FALSE(fs::exists(board / "tmpuser2"));
+    EXPECT_FALSE(fs::exists(board / "tmpuser"));
     EXPECT_TRUE(fs::is_symlink(board / c.link));
   }
 }

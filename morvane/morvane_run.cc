@@ -44,6 +44,7 @@ class CityUpdate {
 
  private:
   void ReadParameterFile();
+  void RefuseLogInAnotherRole();
   void RefuseUserFileInAnotherRole();
   void OpenUserFile();
   void ApplyEntries();
@@ -73,6 +74,7 @@ ExitStatus CityUpdate::Run() {
     // On the terminal before the parameter file, which may be a named pipe.
     platform_.console.Refresh(DrawTiming::kNow);
 
+    RefuseLogInAnotherRole();
     stage_ = RunStage::kParameter;
     ReadParameterFile();
 
@@ -84,10 +86,12 @@ ExitStatus CityUpdate::Run() {
 
     stage_ = RunStage::kProcessing;
     record_count_ = static_cast<float>(files_.FileLength(kUserFileNumber)) / kRecordLength;
-    files_.OpenAppend(kLogFileName, kLogFileNumber);
+    files_.OpenAppend(kLogFileName, kLogFileNumber, Delivery::kEachLine);
     ApplyEntries();
-    // The changes must be on the disk before the session data file is gone.
+    // The changes and their log lines must be on the disk before the
+    // session data file is gone.
     files_.Sync(kUserFileNumber);
+    files_.Sync(kLogFileNumber);
     files_.CloseAll();
 
     RunCommand(platform_.interpreter, kEraseSessionFile);
@@ -117,12 +121,27 @@ void CityUpdate::ReadParameterFile() {
   files_.CloseAll();
 }
 
+// A log that is another role's file cannot take the error entry either (it
+// would land in that file): error 55 ends the run with the fatal report.
+void CityUpdate::RefuseLogInAnotherRole() {
+  for (std::string_view own : {kParameterFileName, kSessionFileName}) {
+    if (NameTheSameFile(platform_.file_system, std::string(kLogFileName), std::string(own))) {
+      throw FailureInTrap{Failure(ErrorNumber::kFileAlreadyOpen, std::string(kLogFileName))};
+    }
+  }
+}
+
 // The user file may not be one of the program's own files: its records would
 // be written over them. Error 55, as for a file opened a second time under
-// another number. A missing file is known by its name alone.
+// another number (with the fatal report when it is the log). Names are
+// compared by the file they lead to, and by the path their links lead to
+// while that file is missing.
 void CityUpdate::RefuseUserFileInAnotherRole() {
   const std::string& user_file = parameters_.user_file_name;
-  for (std::string_view own : {kParameterFileName, kSessionFileName, kLogFileName}) {
+  if (NameTheSameFile(platform_.file_system, user_file, std::string(kLogFileName))) {
+    throw FailureInTrap{Failure(ErrorNumber::kFileAlreadyOpen, user_file)};
+  }
+  for (std::string_view own : {kParameterFileName, kSessionFileName}) {
     if (NameTheSameFile(platform_.file_system, user_file, std::string(own))) {
       Raise(ErrorNumber::kFileAlreadyOpen, user_file);
     }
@@ -202,7 +221,14 @@ void CityUpdate::ChangeCity(std::int32_t record, std::string_view city, std::str
                     files_.FieldView(kUserFileNumber, kCityField), city);
   files_.AssignField(kUserFileNumber, kCityField, city);
   files_.RecordWriteField(kUserFileNumber, record, kCityField);
-  WriteLogLine(files_, kLogFileNumber, log_line);
+  try {
+    WriteLogLine(files_, kLogFileNumber, log_line);
+  } catch (const Failure&) {
+    // Said before the trap tries the log again, which may fail as well.
+    TellOnStandardError(kProgramName, platform_.console, Audience::kAlways,
+                        UnloggedChangeNotice(record, log_line));
+    throw;
+  }
   changed_count_ += 1;
 }
 

@@ -147,6 +147,7 @@ TEST_F(TovSafetyTest, UserFileNamedAfterAFileTheRunWritesIsLeftAsItWas) {
       {"tmpuser2", "tmpuser2", "tmpuser2", false},
       {"a symbolic link to tmpuser", "USERS", "tmpuser", true},
       {"tov.log", "tov.log", "tov.log", false},
+      {"a symbolic link to tov.log", "USERS", "tov.log", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,11 +159,15 @@ TEST_F(TovSafetyTest, UserFileNamedAfterAFileTheRunWritesIsLeftAsItWas) {
 
     const RunResult result = RunProgram("tov", board.path());
 
-    EXPECT_EQ(1, result.exit_status);
-    EXPECT_EQ("tov: error 55: File already open\n", result.err);
-    // A user file that is the log takes the log's entry and nothing more.
-    EXPECT_EQ(Board() + (c.file == "tov.log" ? kKindFour : ""), board.Read(c.file));
-    EXPECT_TRUE(board.Read("tov.log").ends_with(kKindFour));
+    // A user file that is the log ends with the fatal report: the log's
+    // entry would land in the user file.
+    const bool log = c.file == "tov.log";
+    EXPECT_EQ(log ? 2 : 1, result.exit_status);
+    EXPECT_EQ(log ? "tov: File already open in TOV (" + c.user_file + ")\n"
+                  : "tov: error 55: File already open\n",
+              result.err);
+    EXPECT_EQ(Board(), board.Read(c.file));
+    if (!log) EXPECT_TRUE(board.Read("tov.log").ends_with(kKindFour));
     std::vector<std::string> files_after = SortedFileNames(board.path());
     std::erase(files_before, "tov.log");
     std::erase(files_after, "tov.log");

@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 command=${1:-test}
 case "$command" in
   demo) packages=(cmake ninja-build g++) ;;
-  test) packages=(cmake ninja-build g++ libgtest-dev libgmock-dev faketime tmux util-linux) ;;
+  test) packages=(cmake ninja-build g++ libgtest-dev libgmock-dev faketime tmux util-linux strace) ;;
   *) echo "usage: $0 demo|test" >&2; exit 64 ;;
 esac
 

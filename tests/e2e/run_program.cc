@@ -182,6 +182,7 @@ RunResult RunProgram(const std::string& program, const fs::path& directory,
       }
     }
   }
+  argv_text.insert(argv_text.end(), options.wrapper.begin(), options.wrapper.end());
   argv_text.push_back(program_path);
   argv_text.insert(argv_text.end(), options.arguments.begin(), options.arguments.end());
   if (options.file_size_limit != 0) {

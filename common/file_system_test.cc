@@ -39,6 +39,8 @@ TEST(ErrorFromSystem, MapsSystemCodesByOperation) {
       {EMFILE, Operation::kOpenOutput, PathDirectory::kExists, ErrorNumber::kTooManyFiles},
       {ENFILE, Operation::kOpenRandom, PathDirectory::kExists, ErrorNumber::kTooManyFiles},
       {EIO, Operation::kRead, PathDirectory::kExists, ErrorNumber::kDeviceIoError},
+      // A name a creation of a new file cannot take.
+      {EEXIST, Operation::kOpenOutput, PathDirectory::kExists, ErrorNumber::kFileAlreadyOpen},
       // Opening for input: every other failure is a file not found.
       {EMFILE, Operation::kOpenInput, PathDirectory::kExists, ErrorNumber::kFileNotFound},
       {EIO, Operation::kOpenInput, PathDirectory::kExists, ErrorNumber::kFileNotFound},

@@ -225,5 +225,56 @@ TEST_F(BulletinSafetyTest, NewBulletinGoesIntoTheFileTheOperatorSetUp) {
   }
 }
 
+// Where a new file could not keep what the operator set (a directory the
+// account cannot write, an owner it cannot give), the bulletin is written in
+// place: the same file, with the new text whole.
+TEST_F(BulletinSafetyTest, WhereANewFileCannotKeepWhatTheOperatorSetItIsWrittenInPlace) {
+  if (geteuid() != 0 || !CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv";
+  struct Case {
+    const char* what;
+    std::function<std::string(const ScratchDir&)> set_up;  // returns the file written
+  };
+  const Case cases[] = {
+      {"a directory the account cannot write",
+       [](const ScratchDir& board) {
+         fs::create_directory(board / "text");
+         board.Write("text/current", LongOld());
+         EXPECT_EQ(0, chown((board / "text/current").c_str(), kNobody, kNobody));
+         fs::create_symlink("text/current", board / "BULLET7");
+         return std::string("text/current");
+       }},
+      {"an owner the account cannot give",
+       [](const ScratchDir& board) {
+         board.Write("BULLET7", LongOld());
+         fs::permissions(board / "BULLET7", fs::perms(0666));
+         return std::string("BULLET7");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir board;
+    fs::permissions(board.path(), fs::perms(0777));
+    board.Write("tov.prm", kParameters);
+    board.Write("USERS", Board());
+    const std::string target = c.set_up(board);
+    const struct stat before = StatusOf(board / target);
+    RunOptions options;
+    options.as_nobody = true;
+    options.frozen_time.clear();  // a run as nobody cannot take the clock preload
+
+    const RunResult result = RunProgram("tov", board.path(), options);
+
+    EXPECT_EQ(0, result.exit_status) << result.err;
+    const std::string bulletin = board.Read(target);
+    EXPECT_EQ(Bulletin().size(), bulletin.size());
+    EXPECT_TRUE(bulletin.starts_with(Bulletin().substr(0, 165)));  // up to the date stamp
+    const struct stat after = StatusOf(board / target);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_uid, after.st_uid);
+    EXPECT_EQ(before.st_mode, after.st_mode);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(board / (target + ".tov-new"))));
+  }
+}
+
 }  // namespace
 }  // namespace bbs::e2e

@@ -85,9 +85,24 @@ std::vector<std::string> FileNames(const ScratchDir& dir) {
   return names;
 }
 
+// A sanitizer's runtime makes calls of its own, which the injection would
+// fail, and its leak check does not work under a tracer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 class FaultInjectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (kSanitized) GTEST_SKIP() << "not under a sanitizer: its runtime's calls would be failed";
     ASSERT_TRUE(fs::exists(kStrace)) << "strace is not installed (./setup.sh test installs it)";
     if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   }

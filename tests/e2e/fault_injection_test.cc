@@ -4,6 +4,7 @@
 // every change logged (but at most the one named on standard error), and the
 // status true: not 0 when work was lost or skipped.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/run_program.h"
@@ -178,6 +180,64 @@ TEST_F(FaultInjectionTest, TovBulletinIsOldOrNewAndTheStatusTellsWhichCall) {
     }
   }
   RecordProperty("runs", runs);
+}
+
+// Where the file system makes no unnamed files, the new bulletin is written
+// under its fixed name beside the old one, and renamed into place just the
+// same.
+TEST_F(FaultInjectionTest, TovWithoutUnnamedFilesWritesTheNewBulletinUnderItsFixedName) {
+  ScratchDir reference;
+  WriteTovBoard(reference);
+  ASSERT_EQ(0, RunProgram("tov", reference.path()).exit_status);
+  const std::string new_bulletin = reference.Read("BULLET7");
+
+  ScratchDir dir;
+  ScratchDir traces;
+  const fs::path trace = traces / "openat.txt";
+  // The number of the trace's first openat call whose line holds `marker`.
+  const auto openat_number = [&](std::string_view marker) {
+    std::ifstream in(trace);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("openat(") == std::string::npos) continue;
+      ++n;
+      if (line.find(marker) != std::string::npos) return n;
+    }
+    return 0;
+  };
+  // The loader and the clock library do not always open the same files
+  // (one that exists on one run may be missing on the next): the call's
+  // number is taken afresh until the injection meets it.
+  RunResult result;
+  struct stat before {};
+  bool met = false;
+  for (int attempt = 0; attempt < 5 && !met; ++attempt) {
+    WriteTovBoard(dir);
+    RunOptions tracing;
+    tracing.wrapper = {kStrace, "-f", "-o", trace.string(), "-e", "trace=openat"};
+    RunProgram("tov", dir.path(), tracing);
+    const int unnamed = openat_number("O_TMPFILE");
+    ASSERT_GT(unnamed, 0) << "no unnamed file was asked for";
+    WriteTovBoard(dir);
+    fs::permissions(dir / "BULLET7", fs::perms(0640));
+    ASSERT_EQ(0, stat((dir / "BULLET7").c_str(), &before));
+    RunOptions failing;
+    failing.wrapper = {kStrace, "-f",
+                       "-o",    trace.string(),
+                       "-e",    "trace=openat",
+                       "-e",    "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed)};
+    result = RunProgram("tov", dir.path(), failing);
+    met = openat_number("O_TMPFILE") == openat_number("(INJECTED)");
+  }
+  ASSERT_TRUE(met) << "the injection never met the unnamed file";
+
+  EXPECT_EQ(0, result.exit_status) << result.err;
+  struct stat after {};
+  ASSERT_EQ(0, stat((dir / "BULLET7").c_str(), &after));
+  EXPECT_NE(before.st_ino, after.st_ino) << "written in place, not renamed into place";
+  EXPECT_TRUE(dir.Read("BULLET7") == new_bulletin);
+  EXPECT_EQ(fs::perms(0640), fs::status(dir / "BULLET7").permissions());
+  EXPECT_FALSE(dir.Exists("BULLET7.tov-new"));
 }
 
 // ---- morvane ----

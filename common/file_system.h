@@ -118,13 +118,15 @@ class FileSystem {
   // process raises costs it tens of microseconds.
   virtual bool RemoveIfPresent(const std::string& name);
   // The identity of the file the name leads to (links followed); nothing when
-  // there is no such file. Never raises.
+  // there is no such file (or none the run may reach). Raises 57 when the
+  // system cannot tell (an I/O error): that is no answer.
   virtual std::optional<FileIdentity> Identify(const std::string& name) = 0;
   // The path an opening of `name` reaches, spelled plainly: every symbolic
   // link on the way is followed as the system follows it (a relative target
   // from the link's directory), also to a file that does not exist yet. By
-  // default the name spelled plainly (no links). Raises what opening the
-  // name would raise for a loop of links (ELOOP as kOpenInput gives it).
+  // default the name spelled plainly (no links). A loop of links gives the
+  // path as far as it was followed, where the opening then fails; raises 57
+  // when the system cannot tell whether a name is a link.
   virtual std::string LeadsTo(const std::string& name);
 };
 

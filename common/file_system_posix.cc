@@ -62,6 +62,19 @@ int Unlink(const std::string& name) {
   return result;
 }
 
+// Whether a failed question about a name (stat, readlink) says only that it
+// leads to no file, or to none the run may reach (an opening then fails with
+// its own error); any other failure is an error of the file (57), never
+// taken for an answer.
+bool SaysNoFile(int code) {
+  return code == ENOENT || code == ENOTDIR || code == ELOOP || code == EACCES ||
+         code == ENAMETOOLONG;
+}
+
+[[noreturn]] void RaiseUnanswered(int code, const std::string& name) {
+  throw Failure(ErrorNumber::kDeviceIoError, name, std::strerror(code));
+}
+
 // The links a path leads through, followed one at a time as an opening
 // follows them: more than the system's limit is a loop.
 constexpr int kMostLinksFollowed = 40;
@@ -236,7 +249,10 @@ class PosixFileSystem : public FileSystem {
 
   std::optional<FileIdentity> Identify(const std::string& name) override {
     struct stat status;
-    if (::stat(name.c_str(), &status) != 0) return std::nullopt;
+    if (::stat(name.c_str(), &status) != 0) {
+      if (SaysNoFile(errno)) return std::nullopt;
+      RaiseUnanswered(errno, name);
+    }
     return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                         static_cast<std::uint64_t>(status.st_ino)};
   }
@@ -253,7 +269,8 @@ class PosixFileSystem : public FileSystem {
                  .string();
       char target[PATH_MAX];
       const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-      if (length < 0) return path;
+      if (length < 0 && (errno == EINVAL || SaysNoFile(errno))) return path;  // no link
+      if (length < 0) RaiseUnanswered(errno, name);
       const std::filesystem::path next(std::string(target, static_cast<std::size_t>(length)));
       path = (next.is_absolute() ? next : std::filesystem::path(path).parent_path() / next)
                  .lexically_normal()

@@ -21,7 +21,7 @@ command=$1
 build_tools=(cmake ninja-build g++)
 case "$command" in
   demo) packages=("${build_tools[@]}") ;;
-  test) packages=("${build_tools[@]}" libgtest-dev libgmock-dev faketime tmux util-linux) ;;
+  test) packages=("${build_tools[@]}" libgtest-dev libgmock-dev faketime tmux util-linux strace) ;;
   package) packages=("${build_tools[@]}" file dpkg-dev lintian) ;;
   *) usage ;;
 esac

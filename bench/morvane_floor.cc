@@ -5,9 +5,10 @@
 // In the working directory, as morvane does: reads morvane.prm and
 // morvane.dat, reads the user file once for an index of its names, and for
 // each session entry of a known name reads that record afresh, writes its 24
-// city bytes and logs the change; an unknown name is logged as not found. The
-// log goes out through a 32 KiB buffer. Then the user file is synced,
-// morvane.dat removed and the summary logged. The files it leaves are byte for
+// city bytes and logs the change; an unknown name is logged as not found.
+// Each log line is written at once, before the next record write. Then the
+// user file and the log are synced, morvane.dat removed and the summary
+// logged. The files it leaves are byte for
 // byte those of morvane on the benchmark boards, which is what bench/run
 // checks.
 //
@@ -35,7 +36,6 @@ constexpr std::size_t kRecordLength = 128;
 constexpr std::size_t kNameWidth = 31;
 constexpr std::size_t kCityOffset = 62;
 constexpr std::size_t kCityWidth = 24;
-constexpr std::size_t kLogBufferSize = 32 * 1024;
 
 [[noreturn]] void Stop(const char* what) {
   std::perror(what);
@@ -176,33 +176,22 @@ class Log {
             offset_ - window + static_cast<std::size_t>(static_cast<const char*>(mark) - last);
       }
     }
-    buffer_.reserve(kLogBufferSize);
   }
-  ~Log() {
-    Flush();
-    ::close(descriptor_);
+  ~Log() { ::close(descriptor_); }
+
+  // One write per line.
+  void Add(std::string_view line) {
+    WriteAt(descriptor_, line, offset_);
+    offset_ += line.size();
   }
 
-  void Add(std::string_view text) {
-    for (;;) {
-      const std::size_t count = std::min(text.size(), kLogBufferSize - buffer_.size());
-      buffer_.append(text.substr(0, count));
-      text.remove_prefix(count);
-      if (buffer_.size() < kLogBufferSize) return;
-      Flush();
-    }
-  }
-
-  void Flush() {
-    WriteAt(descriptor_, buffer_, offset_);
-    offset_ += buffer_.size();
-    buffer_.clear();
+  void Sync() {
+    if (::fsync(descriptor_) != 0) Stop("fsync");
   }
 
  private:
   int descriptor_;
   std::size_t offset_;
-  std::string buffer_;
 };
 
 // "MM-DD-YYYY at HH:MM:SS", the time to the nearest second within the day.
@@ -282,8 +271,8 @@ int main() {
     }
     log.Add(line);
   }
-  log.Flush();
   if (::fsync(users) != 0) Stop("fsync");
+  log.Sync();
   ::munmap(const_cast<char*>(mapped), mapped_size);
   ::close(users);
   if (::unlink("morvane.dat") != 0) Stop("unlink");

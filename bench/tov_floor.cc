@@ -4,11 +4,14 @@
 // In the working directory, as tov does: reads tov.prm (five lines), scans
 // the user file, writes tmpuser, sorts it into tmpuser2 in the built-in sort's
 // order, reads tmpuser2 back, appends the bulletin entry to tov.log, writes
-// the bulletin (composed in memory, then written in place over the old one)
-// and removes the work files. The files it leaves are byte for byte those of
+// the bulletin (composed in memory, written into a new unnamed file beside
+// the old one, synced, given the old one's mode, and renamed over it) and
+// removes the work files. The work files are removed and created anew
+// without following links, and read into memory (never mapped: another
+// process could cut them short). The files it leaves are byte for byte those of
 // tov on the benchmark boards, which is what bench/run checks.
 //
-// It reads its inputs (the user file and both work files) by mapping them,
+// It reads the user file by mapping it,
 // writes the work files through one reused 64 KiB buffer and the bulletin in
 // one piece from memory, and reuses its memory where it can: a first touch of
 // a page costs a few microseconds here.
@@ -18,11 +21,13 @@
 // bytes below 32 inside a bulletin cell (they take no column), NUL bytes in a
 // city (the field-reading rule drops them), an empty user file.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +58,12 @@ int Open(const char* name, int flags) {
   const int descriptor = ::open(name, flags | O_CLOEXEC, 0666);
   if (descriptor < 0) Stop(name);
   return descriptor;
+}
+
+// Whatever stands at the name is removed; the file is created anew there.
+int OpenNew(const char* name) {
+  if (::unlink(name) != 0 && errno != ENOENT) Stop(name);
+  return Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
 std::size_t SizeOf(int descriptor) {
@@ -110,8 +121,7 @@ class PieceWriter {
  public:
   static constexpr std::size_t kPieceSize = 64 * 1024;
 
-  PieceWriter(const char* name, std::string& buffer)
-      : descriptor_(Open(name, O_WRONLY | O_CREAT | O_TRUNC)), buffer_(buffer) {
+  PieceWriter(const char* name, std::string& buffer) : descriptor_(OpenNew(name)), buffer_(buffer) {
     buffer_.clear();
     buffer_.reserve(kPieceSize);
   }
@@ -278,8 +288,8 @@ bool BeforeFrom(std::string_view a, std::string_view b, std::size_t from) {
 // Reads tmpuser and writes its lines sorted to tmpuser2 through `piece`;
 // `lines` keeps its room for the list.
 void SortWorkFile(std::vector<Line>& lines, std::string& piece) {
-  const MappedFile work(kWorkFile);
-  const std::string_view text = work.text();
+  const std::string work = ReadSmallFile(kWorkFile);
+  const std::string_view text = work;
   lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t line_feed = text.find('\n', start);
@@ -439,20 +449,27 @@ void ComposeBulletin(std::string& out, const Parameters& parameters, std::string
   out += kBorderLine;
 }
 
-// In place: when it grows, the part beyond the old end first, then the rest
-// from the start; a shorter bulletin then has the old tail cut off.
-void CommitInPlace(const char* name, std::string_view bulletin) {
-  const int descriptor = Open(name, O_WRONLY | O_CREAT);
-  const std::size_t old_size = SizeOf(descriptor);
-  if (bulletin.size() > old_size) {
-    WriteAt(descriptor, bulletin.substr(old_size), old_size);
-    WriteAt(descriptor, bulletin.substr(0, old_size), 0);
-  } else {
-    WriteAt(descriptor, bulletin, 0);
-    if (bulletin.size() < old_size && ::ftruncate(descriptor, static_cast<off_t>(bulletin.size())))
-      Stop("ftruncate");
+// A new file in the old one's place: unnamed in its directory, written,
+// synced, given the old one's mode, named and renamed over it. (The boards'
+// bulletins are single-link files of the running account, in the working
+// directory.)
+void CommitByRename(const char* name, std::string_view bulletin) {
+  const int old = Open(name, O_WRONLY | O_CREAT);
+  struct stat status;
+  if (::fstat(old, &status) != 0) Stop("fstat");
+  const int descriptor = Open(".", O_TMPFILE | O_WRONLY);
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) Stop("flock");
+  if (::fchmod(descriptor, status.st_mode & 07777) != 0) Stop("fchmod");
+  WriteAt(descriptor, bulletin, 0);
+  if (::fsync(descriptor) != 0) Stop("fsync");
+  const std::string proc = "/proc/self/fd/" + std::to_string(descriptor);
+  const std::string new_name = std::string(name) + ".tov-new";
+  if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, new_name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    Stop("linkat");
   }
+  if (::rename(new_name.c_str(), name) != 0) Stop("rename");
   ::close(descriptor);
+  ::close(old);
 }
 
 }  // namespace
@@ -468,11 +485,11 @@ int main() {
 
   std::string bulletin;
   {
-    const MappedFile sorted(kSortedWorkFile);
-    LoadList(sorted.text(), lines);
-    ComposeBulletin(bulletin, parameters, sorted.text(), lines);
+    const std::string sorted = ReadSmallFile(kSortedWorkFile);
+    LoadList(sorted, lines);
+    ComposeBulletin(bulletin, parameters, sorted, lines);
   }
-  CommitInPlace(parameters.bulletin_file.c_str(), bulletin);
+  CommitByRename(parameters.bulletin_file.c_str(), bulletin);
 
   if (::unlink(kWorkFile) != 0 || ::unlink(kSortedWorkFile) != 0) Stop("unlink");
   return 0;

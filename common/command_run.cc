@@ -60,32 +60,23 @@ std::string RedirectionTarget(Arguments arguments, std::string_view sign) {
 }
 
 std::unique_ptr<SystemFile> CreateEmpty(FileSystem& file_system, const std::string& name) {
-  return file_system.Open(name, Access::kWrite, Creation::kCreateEmpty, Operation::kOpenOutput);
+  file_system.RemoveIfPresent(name);
+  return file_system.Open(name, Access::kWrite, Creation::kCreateNew, Operation::kOpenOutput);
 }
 
 // sort [<input] [>output]. Without an input it sorts no lines; without an
-// output the sorted lines are discarded. The output is created (or emptied)
-// only after the input has been read, so a missing input leaves it untouched,
-// and "sort <a >a" sorts a in place.
+// output the sorted lines are discarded. The output is created anew only
+// after the input has been read (whole, into memory), so a missing input
+// leaves it untouched, and "sort <a >a" sorts a in place.
 void RunSort(FileSystem& file_system, Arguments arguments) {
   std::string input = RedirectionTarget(arguments, "<");
   std::string output = RedirectionTarget(arguments, ">");
-  // The input is read whole (mapped, where the file system can: that copies
-  // nothing and takes no fresh memory), but copied when the output is the
-  // same file, since creating the output empties it.
   std::unique_ptr<FileBytes> whole;
-  std::string copy;
   std::string_view text;
   if (!input.empty()) {
-    std::unique_ptr<SystemFile> in =
-        file_system.Open(input, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
-    if (!output.empty() && NameTheSameFile(file_system, input, output)) {
-      copy = in->ReadCopy();
-      text = copy;
-    } else {
-      whole = in->ReadWhole();
-      text = whole->bytes();
-    }
+    whole = file_system.Open(input, Access::kRead, Creation::kMustExist, Operation::kOpenInput)
+                ->ReadWhole();
+    text = whole->bytes();
   }
   std::unique_ptr<SystemFile> file;
   std::uint64_t written = 0;
@@ -128,8 +119,10 @@ void RunCommand(CommandInterpreter& interpreter, std::string_view command_text) 
 }
 
 // A command's outcome is never examined, so its failures (a missing file, a
-// full disk, too little memory for a sort) end the command and nothing else.
+// full disk, too little memory for a sort) end the command and nothing else;
+// the last one is kept for LastFailure.
 void BuiltInInterpreter::Run(std::string_view command_text) {
+  last_failure_.reset();
   std::vector<std::string> words = SplitWords(command_text);
   if (words.empty()) return;
   std::string name = LowerCase(words.front());
@@ -138,8 +131,10 @@ void BuiltInInterpreter::Run(std::string_view command_text) {
     if (command.name != name) continue;
     try {
       command.run(file_system_, arguments);
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+      last_failure_ = failure.number();
     } catch (const std::bad_alloc&) {
+      last_failure_ = ErrorNumber::kOutOfMemory;
     }
     return;
   }

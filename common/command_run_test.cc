@@ -222,10 +222,14 @@ TEST_F(BuiltInInterpreterTest, SortOfMissingInputLeavesOutputUntouched) {
   EXPECT_FALSE(fs_.Exists("tmpuser2"));
 }
 
-TEST_F(BuiltInInterpreterTest, SortFailingToWriteIsNotReported) {
+// Not raised, but kept for the run to ask, until the next command.
+TEST_F(BuiltInInterpreterTest, SortFailingToWriteIsNotRaisedButRemembered) {
   fs_.Put("tmpuser", "A\r\n");
   fs_.FailNext("tmpuser2", Operation::kWrite, ENOSPC);
   EXPECT_NO_THROW(interpreter_.Run("sort <tmpuser >tmpuser2"));
+  EXPECT_EQ(ErrorNumber::kDiskFull, interpreter_.LastFailure());
+  interpreter_.Run("sort <tmpuser >tmpuser2");
+  EXPECT_EQ(std::nullopt, interpreter_.LastFailure());
 }
 
 TEST_F(BuiltInInterpreterTest, SortWithoutInputWritesAnEmptyOutput) {
@@ -263,9 +267,9 @@ TEST_F(BuiltInInterpreterTest, UnknownOrEmptyCommandDoesNothing) {
   EXPECT_EQ(fs_.Contents("in"), "b\r\na\r\n");
 }
 
-// On the real file system the input is mapped, unless the output is the same
-// file, whose creation empties it: then it is copied first. The input spans
-// several pieces of output, so that a mapping emptied too early would show.
+// The input is read whole before the output is created anew: a link at the
+// output's name is replaced, never followed. The input spans several pieces
+// of output, so that an input emptied too early would show.
 TEST(BuiltInSortOnRealFilesTest, SortsIntoAnotherFileOrTheInputItself) {
   std::string pattern = (std::filesystem::temp_directory_path() / "sort_test.XXXXXX").string();
   const std::filesystem::path dir = mkdtemp(pattern.data());
@@ -311,6 +315,10 @@ TEST(BuiltInSortOnRealFilesTest, SortsIntoAnotherFileOrTheInputItself) {
     c.prepare(dir);
     interpreter.Run("sort <" + (dir / c.input).string() + " >" + (dir / c.output).string());
     EXPECT_TRUE(read(c.output) == expected);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / c.output));
+    if (std::string_view(c.output) != c.input) {
+      EXPECT_TRUE(read(c.input) == input);
+    }
   }
   std::filesystem::remove_all(dir);
 }

@@ -18,6 +18,7 @@ std::string FatalReportLine(const Failure& failure, const ProgramName& program) 
   const std::string message(Message(failure.number()));
   const std::string location = message + " in " + std::string(program.on_screen);
   if (!failure.reason().empty()) return location + SystemPart(failure);
+  if (!failure.detail().empty()) return location + " (" + failure.detail() + ")";
   if (failure.file().empty()) return location;
   return location + " (" + ShownName(failure.file()) + ")";
 }

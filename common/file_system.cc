@@ -34,6 +34,8 @@ constexpr SystemRow kSystemRows[] = {
     {ENOMEDIUM, ErrorNumber::kDiskNotReady, false},
     {EMEDIUMTYPE, ErrorNumber::kDiskMediaError, false},
     {EIO, ErrorNumber::kDeviceIoError, false},
+    // Only a creation that must make a new file fails so: the name is taken.
+    {EEXIST, ErrorNumber::kFileAlreadyOpen, false},
 };
 
 // The number of any other failure (a missing file included), by operation.
@@ -78,7 +80,25 @@ std::unique_ptr<FileBytes> SystemFile::ReadWhole() {
   return std::make_unique<HeldBytes>(ReadCopy());
 }
 
-void ReplaceContent(SystemFile& file, std::string_view text) {
+void SystemFile::ReplaceWhole(std::string_view text) { ReplaceContent(*this, text); }
+
+namespace {
+
+// After a failed overwrite: the old text back, as far as the file takes it.
+void PutBack(SystemFile& file, std::optional<std::string_view> old_text) {
+  if (!old_text) return;
+  try {
+    file.WriteAt(0, *old_text);
+    file.Resize(old_text->size());
+  } catch (const Failure&) {
+    // The failure that led here is the one to report.
+  }
+}
+
+}  // namespace
+
+void ReplaceContent(SystemFile& file, std::string_view text,
+                    std::optional<std::string_view> old_text) {
   if (!file.IsRegular()) {
     file.Write(text);
     return;
@@ -98,8 +118,13 @@ void ReplaceContent(SystemFile& file, std::string_view text) {
       throw;
     }
   }
-  file.WriteAt(0, text.substr(0, kept));
-  if (old_length > text.size()) file.Resize(text.size());
+  try {
+    file.WriteAt(0, text.substr(0, kept));
+    if (old_length > text.size()) file.Resize(text.size());
+  } catch (const Failure&) {
+    PutBack(file, old_text);
+    throw;
+  }
 }
 
 bool FileSystem::RemoveIfPresent(const std::string& name) {
@@ -112,11 +137,19 @@ bool FileSystem::RemoveIfPresent(const std::string& name) {
   }
 }
 
+std::string FileSystem::LeadsTo(const std::string& name) {
+  return std::filesystem::path(name).lexically_normal().string();
+}
+
+bool NameTheSamePath(FileSystem& file_system, const std::string& a, const std::string& b) {
+  return file_system.LeadsTo(a) == file_system.LeadsTo(b);
+}
+
 bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::string& b) {
   const std::optional<FileIdentity> first = file_system.Identify(a);
   const std::optional<FileIdentity> second = file_system.Identify(b);
-  if (first && second) return *first == *second;
-  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+  if (first && second && *first == *second) return true;
+  return NameTheSamePath(file_system, a, b);
 }
 
 ErrorNumber ErrorFromSystem(int system_code, Operation where, PathDirectory directory) {

@@ -22,7 +22,8 @@ enum class Creation {
   kMustExist,    // fail when missing
   kCreate,       // create when missing, keep content
   kCreateEmpty,  // create when missing, discard content
-  kCreateNew,    // create; fail when the name exists (a symbolic link included)
+  kCreateNew,    // create; fail when the name exists (a symbolic link included,
+                 // which is never followed)
 };
 
 // The operation of the file system that failed: the same system error code
@@ -80,23 +81,29 @@ class SystemFile {
   // The file's Size() bytes from offset 0, read into memory by ReadAt; a
   // pipe gives none.
   std::string ReadCopy();
-  // The same bytes, held for reading: by default a copy. A file of the disk
-  // may instead be mapped, which copies nothing and takes no fresh memory (a
-  // first touch of a fresh page costs a few microseconds); a mapped file must
-  // not be cut shorter while its bytes are held, so this is for the
-  // programs' own work files.
+  // The same bytes, held for reading: a copy, so that another process that
+  // cuts the file short meanwhile changes nothing that is held.
   virtual std::unique_ptr<FileBytes> ReadWhole();
+  // Replaces the whole content of the file with `text`, or raises and leaves
+  // the content as it was. By default in place (ReplaceContent); the real
+  // file system instead puts a new file with the same owner, group, mode and
+  // extended attributes in its place wherever that keeps what the operator
+  // set (file_replacement_posix.cc).
+  virtual void ReplaceWhole(std::string_view text);
 };
 
-// Replaces the whole content of `file` with `text`, or raises and leaves the
-// content as it was. A regular file stays the same file (its links, owner and
-// mode stay): the part of the text beyond the old length is written first,
-// which takes the room the new text needs; when that fails, the file is cut
-// back to its old length and not one old byte has changed. Only then are the
-// old bytes overwritten from offset 0 and, for a shorter text, the rest cut
-// off; a failure there (an I/O error, not a full disk) leaves a mixed file.
-// Any other file takes the text in order.
-void ReplaceContent(SystemFile& file, std::string_view text);
+// Replaces the whole content of `file` with `text` in place, or raises and
+// leaves the content as it was. A regular file stays the same file (its
+// links, owner and mode stay): the part of the text beyond the old length is
+// written first, which takes the room the new text needs; when that fails,
+// the file is cut back to its old length and not one old byte has changed.
+// Only then are the old bytes overwritten from offset 0 and, for a shorter
+// text, the rest cut off; when that fails, `old_text` (the content before,
+// when the caller could read it) is written back. Only a failure of that
+// writing back, or a kill during the overwrite, leaves a mixed file. Any
+// other file takes the text in order.
+void ReplaceContent(SystemFile& file, std::string_view text,
+                    std::optional<std::string_view> old_text = std::nullopt);
 
 class FileSystem {
  public:
@@ -111,13 +118,24 @@ class FileSystem {
   // process raises costs it tens of microseconds.
   virtual bool RemoveIfPresent(const std::string& name);
   // The identity of the file the name leads to (links followed); nothing when
-  // there is no such file. Never raises.
+  // there is no such file (or none the run may reach). Raises 57 when the
+  // system cannot tell (an I/O error): that is no answer.
   virtual std::optional<FileIdentity> Identify(const std::string& name) = 0;
+  // The path an opening of `name` reaches, spelled plainly: every symbolic
+  // link on the way is followed as the system follows it (a relative target
+  // from the link's directory), also to a file that does not exist yet. By
+  // default the name spelled plainly (no links). A loop of links gives the
+  // path as far as it was followed, where the opening then fails; raises 57
+  // when the system cannot tell whether a name is a link.
+  virtual std::string LeadsTo(const std::string& name);
 };
 
-// True when both names lead to one existing file, or, when either is missing,
-// when they are the same name once spelled plainly ("./USERS" is "USERS").
+// True when both names lead to one existing file, or when they lead to the
+// same path once links are followed and the path is spelled plainly
+// ("./USERS" is "USERS"; LeadsTo), whether or not the file exists.
 bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::string& b);
+// Only the second test: the same path once links are followed.
+bool NameTheSamePath(FileSystem& file_system, const std::string& a, const std::string& b);
 
 // The real file system of the process (POSIX calls, paths as given).
 FileSystem& RealFileSystem();

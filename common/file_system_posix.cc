@@ -1,11 +1,15 @@
 // The real file system of the process (RealFileSystem in file_system.h):
 // POSIX calls, paths as given.
+#include "common/file_system_posix.h"
+
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,19 +18,12 @@
 #include "common/interrupts.h"
 
 namespace bbs {
+namespace posix {
 namespace {
 
 bool IsDirectory(const std::string& path) {
   struct stat status;
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// The directory a name lies in: "." for a bare name.
-std::string ParentOf(const std::string& name) {
-  std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return name.substr(0, slash);
 }
 
 // Whether the directory of a missing `name` is missing too.
@@ -36,11 +33,66 @@ PathDirectory DirectoryOf(int code, const std::string& name) {
   return directory_missing ? PathDirectory::kMissing : PathDirectory::kExists;
 }
 
-// Raises the error of the errno left by a failed call on `name`, with the
-// system's reason.
-[[noreturn]] void RaiseFromErrno(Operation where, const std::string& name) {
+}  // namespace
+
+std::string ParentOf(const std::string& name) {
+  std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+void RaiseFromErrno(Operation where, const std::string& name) {
   const int code = errno;
   RaiseFromSystem(code, where, name, DirectoryOf(code, name));
+}
+
+}  // namespace posix
+
+namespace {
+
+using posix::DirectoryOf;
+using posix::RaiseFromErrno;
+
+// A removal cut short by a signal, or refused for the moment, is tried again.
+int Unlink(const std::string& name) {
+  int result;
+  do {
+    result = ::unlink(name.c_str());
+  } while (result != 0 && (errno == EINTR || errno == EAGAIN));
+  return result;
+}
+
+// Whether a failed question about a name (stat, readlink) says only that it
+// leads to no file, or to none the run may reach (an opening then fails with
+// its own error); any other failure is an error of the file (57), never
+// taken for an answer.
+bool SaysNoFile(int code) {
+  return code == ENOENT || code == ENOTDIR || code == ELOOP || code == EACCES ||
+         code == ENAMETOOLONG;
+}
+
+[[noreturn]] void RaiseUnanswered(int code, const std::string& name) {
+  throw Failure(ErrorNumber::kDeviceIoError, name, std::strerror(code));
+}
+
+// The links a path leads through, followed one at a time as an opening
+// follows them: more than the system's limit is a loop.
+constexpr int kMostLinksFollowed = 40;
+
+std::string Absolute(const std::string& name) {
+  std::error_code ignored;
+  std::filesystem::path path = std::filesystem::absolute(name, ignored);
+  return path.lexically_normal().string();
+}
+
+// The directory part with its links resolved, where it exists.
+std::string ResolvedDirectory(const std::string& directory) {
+  char* resolved = ::realpath(directory.c_str(), nullptr);
+  if (!resolved) return directory;
+  std::string path(resolved);
+  std::free(resolved);
+  return path;
 }
 
 int OpenFlags(Access access, Creation creation) {
@@ -66,27 +118,11 @@ int OpenFlags(Access access, Creation creation) {
       flags |= O_CREAT | O_TRUNC;
       break;
     case Creation::kCreateNew:
-      flags |= O_CREAT | O_EXCL;
+      flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
       break;
   }
   return flags;
 }
-
-// A file's bytes mapped for reading; unmapped when dropped.
-class MappedBytes : public FileBytes {
- public:
-  MappedBytes(const void* start, std::size_t size)
-      : start_(static_cast<const char*>(start)), size_(size) {}
-  ~MappedBytes() override { ::munmap(const_cast<char*>(start_), size_); }
-  MappedBytes(const MappedBytes&) = delete;
-  MappedBytes& operator=(const MappedBytes&) = delete;
-
-  std::string_view bytes() const override { return std::string_view(start_, size_); }
-
- private:
-  const char* start_;
-  std::size_t size_;
-};
 
 class PosixFile : public SystemFile {
  public:
@@ -168,14 +204,15 @@ class PosixFile : public SystemFile {
     }
   }
 
-  // A regular file is mapped; anything the system will not map is read.
-  std::unique_ptr<FileBytes> ReadWhole() override {
-    const std::uint64_t size = regular_ ? Size() : 0;
-    if (size > 0) {
-      void* start = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor_, 0);
-      if (start != MAP_FAILED) return std::make_unique<MappedBytes>(start, size);
-    }
-    return SystemFile::ReadWhole();
+  // A new file in its place where that keeps what the operator set; else in
+  // place, with the old content at hand to be written back.
+  void ReplaceWhole(std::string_view text) override {
+    if (regular_ && posix::ReplaceByNewFile(descriptor_, name_, text)) return;
+    const std::optional<std::string> old_text =
+        regular_ ? posix::ReadContent(descriptor_) : std::nullopt;
+    std::optional<std::string_view> old_view;
+    if (old_text) old_view = *old_text;
+    ReplaceContent(*this, text, old_view);
   }
 
  private:
@@ -188,26 +225,30 @@ class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
                                    Operation where) override {
-    int descriptor = ::open(name.c_str(), OpenFlags(access, creation), 0666);
-    while (descriptor < 0 && errno == EINTR) {  // a named pipe waits for its other end
-      StopWhenInterrupted();
+    int descriptor;
+    do {
       descriptor = ::open(name.c_str(), OpenFlags(access, creation), 0666);
-    }
+      // A named pipe waits for its other end; an interrupt ends the wait.
+      if (descriptor < 0 && errno == EINTR) StopWhenInterrupted();
+    } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) RaiseFromErrno(where, name);
     struct stat status;
     const bool known = ::fstat(descriptor, &status) == 0;
+    const int code = errno;
     auto file = std::make_unique<PosixFile>(descriptor, name, known && S_ISREG(status.st_mode));
+    // A file whose kind the system cannot tell is not taken for a pipe.
+    if (!known) throw Failure(ErrorNumber::kDeviceIoError, name, std::strerror(code));
     // A directory opens for reading; it is still no file.
-    if (known && S_ISDIR(status.st_mode)) RaiseFromSystem(EISDIR, where, name);
+    if (S_ISDIR(status.st_mode)) RaiseFromSystem(EISDIR, where, name);
     return file;
   }
 
   void Remove(const std::string& name) override {
-    if (::unlink(name.c_str()) != 0) RaiseFromErrno(Operation::kRemove, name);
+    if (Unlink(name) != 0) RaiseFromErrno(Operation::kRemove, name);
   }
 
   bool RemoveIfPresent(const std::string& name) override {
-    if (::unlink(name.c_str()) == 0) return true;
+    if (Unlink(name) == 0) return true;
     const int code = errno;
     const PathDirectory directory = DirectoryOf(code, name);
     if (ErrorFromSystem(code, Operation::kRemove, directory) == ErrorNumber::kFileNotFound) {
@@ -218,9 +259,34 @@ class PosixFileSystem : public FileSystem {
 
   std::optional<FileIdentity> Identify(const std::string& name) override {
     struct stat status;
-    if (::stat(name.c_str(), &status) != 0) return std::nullopt;
+    if (::stat(name.c_str(), &status) != 0) {
+      if (SaysNoFile(errno)) return std::nullopt;
+      RaiseUnanswered(errno, name);
+    }
     return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                         static_cast<std::uint64_t>(status.st_ino)};
+  }
+
+  // Absolute, so that two spellings of one path compare equal; a loop gives
+  // the path as far as it was followed, and the opening then fails on it.
+  std::string LeadsTo(const std::string& name) override {
+    std::string path = Absolute(name);
+    for (int links = 0; links < kMostLinksFollowed; ++links) {
+      const std::filesystem::path whole(path);
+      path = (std::filesystem::path(ResolvedDirectory(whole.parent_path().string())) /
+              whole.filename())
+                 .lexically_normal()
+                 .string();
+      char target[PATH_MAX];
+      const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+      if (length < 0 && (errno == EINVAL || SaysNoFile(errno))) return path;  // no link
+      if (length < 0) RaiseUnanswered(errno, name);
+      const std::filesystem::path next(std::string(target, static_cast<std::size_t>(length)));
+      path = (next.is_absolute() ? next : std::filesystem::path(path).parent_path() / next)
+                 .lexically_normal()
+                 .string();
+    }
+    return path;
   }
 };
 

@@ -39,6 +39,8 @@ TEST(ErrorFromSystem, MapsSystemCodesByOperation) {
       {EMFILE, Operation::kOpenOutput, PathDirectory::kExists, ErrorNumber::kTooManyFiles},
       {ENFILE, Operation::kOpenRandom, PathDirectory::kExists, ErrorNumber::kTooManyFiles},
       {EIO, Operation::kRead, PathDirectory::kExists, ErrorNumber::kDeviceIoError},
+      // A name a creation of a new file cannot take.
+      {EEXIST, Operation::kOpenOutput, PathDirectory::kExists, ErrorNumber::kFileAlreadyOpen},
       // Opening for input: every other failure is a file not found.
       {EMFILE, Operation::kOpenInput, PathDirectory::kExists, ErrorNumber::kFileNotFound},
       {EIO, Operation::kOpenInput, PathDirectory::kExists, ErrorNumber::kFileNotFound},
@@ -129,8 +131,8 @@ class RealFileSystemTest : public testing::Test {
   FileSystem& file_system_ = RealFileSystem();
 };
 
-// A file of the disk is mapped; its bytes stay readable when the file is
-// closed, as long as they are held.
+// The bytes are a copy: they stay as read when the file is closed, or cut
+// short by another process.
 TEST_F(RealFileSystemTest, ReadWholeGivesTheFileBytesAsACopyWould) {
   const std::string bytes = std::string(70000, 'x') + "\r\nEND";
   Write("WORK", bytes);
@@ -139,6 +141,47 @@ TEST_F(RealFileSystemTest, ReadWholeGivesTheFileBytesAsACopyWould) {
   EXPECT_EQ(OpenToRead("WORK")->ReadCopy(), whole->bytes());
   EXPECT_TRUE(whole->bytes() == bytes);
   EXPECT_EQ("", OpenToRead("EMPTY")->ReadWhole()->bytes());
+  std::filesystem::resize_file(Path("WORK"), 10);
+  EXPECT_TRUE(whole->bytes() == bytes);
+}
+
+// Links are followed as an opening follows them, also to a file that does
+// not exist yet; relative targets from the link's directory.
+TEST_F(RealFileSystemTest, LeadsToFollowsLinksToWhereAnOpeningGoes) {
+  namespace fs = std::filesystem;
+  const std::string here = fs::canonical(dir_).string();
+  fs::create_directory(dir_ / "sub");
+  fs::create_symlink("../MISSING", dir_ / "sub/UP");
+  fs::create_symlink("sub/UP", dir_ / "CHAIN");
+  fs::create_symlink("sub", dir_ / "LINKED");
+  fs::create_symlink("LOOP", dir_ / "LOOP");
+  EXPECT_EQ(here + "/MISSING", file_system_.LeadsTo(Path("CHAIN")));
+  EXPECT_EQ(here + "/MISSING", file_system_.LeadsTo(Path("LINKED/UP")));
+  EXPECT_EQ(here + "/sub/NEW", file_system_.LeadsTo(Path("LINKED/NEW")));
+  EXPECT_EQ(here + "/LOOP", file_system_.LeadsTo(Path("LOOP")));  // the opening fails there
+  EXPECT_TRUE(NameTheSameFile(file_system_, Path("CHAIN"), Path("sub/../MISSING")));
+  EXPECT_FALSE(NameTheSameFile(file_system_, Path("CHAIN"), Path("sub/UP2")));
+}
+
+// A replacement puts a new file in the old one's place, which takes the old
+// one's mode; a file with a second name is written in place. Nothing is left
+// beside it.
+TEST_F(RealFileSystemTest, ReplaceWholePutsANewFileInPlaceOrWritesInPlace) {
+  namespace fs = std::filesystem;
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "linked" : "single");
+    Write("OUT", std::string(5000, 'o'));
+    fs::permissions(Path("OUT"), fs::perms(0640));
+    if (linked) fs::create_hard_link(Path("OUT"), Path("SECOND"));
+    const std::optional<FileIdentity> before = file_system_.Identify(Path("OUT"));
+    file_system_.Open(Path("OUT"), Access::kWrite, Creation::kCreate, Operation::kOpenOutput)
+        ->ReplaceWhole("new");
+    EXPECT_EQ("new", OpenToRead("OUT")->ReadCopy());
+    EXPECT_EQ(linked, before == file_system_.Identify(Path("OUT")));
+    EXPECT_EQ(fs::perms(0640), fs::status(Path("OUT")).permissions());
+    EXPECT_FALSE(fs::exists(Path("OUT.tov-new")));
+    fs::remove(Path("SECOND"));
+  }
 }
 
 TEST_F(RealFileSystemTest, RemoveIfPresentTellsWhetherThereWasAFile) {

@@ -126,14 +126,25 @@ void Files::OpenOutputWhole(std::string_view name, int number) {
   Install(number, std::move(file));
 }
 
-void Files::OpenAppend(std::string_view name, int number) {
+void Files::OpenOutputNew(std::string_view name, int number) {
+  CheckOpening(name, number, Operation::kOpenOutput);
+  std::string path(name);
+  file_system_.RemoveIfPresent(path);
+  auto file = std::make_unique<OpenFile>(
+      path, Mode::kOutput,
+      file_system_.Open(path, Access::kWrite, Creation::kCreateNew, Operation::kOpenOutput));
+  file->writer = std::make_unique<TextWriter>(*file->system_file, 0);
+  Install(number, std::move(file));
+}
+
+void Files::OpenAppend(std::string_view name, int number, Delivery delivery) {
   CheckOpening(name, number, Operation::kOpenAppend);
   std::string path(name);
   auto file = std::make_unique<OpenFile>(
       path, Mode::kAppend,
       file_system_.Open(path, Access::kReadWrite, Creation::kCreate, Operation::kOpenAppend));
   std::uint64_t start = AppendingStart(*file->system_file);
-  file->writer = std::make_unique<TextWriter>(*file->system_file, start);
+  file->writer = std::make_unique<TextWriter>(*file->system_file, start, delivery);
   Install(number, std::move(file));
 }
 

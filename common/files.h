@@ -14,6 +14,7 @@
 
 #include "common/file_system.h"
 #include "common/reading_rules.h"
+#include "common/text_file.h"
 
 namespace bbs {
 
@@ -36,14 +37,23 @@ class Files {
   // kCrLfOrLf for the files the operator writes by hand, kCrLf for all others.
   void OpenInput(std::string_view name, int number, LineEnds line_ends = LineEnds::kCrLf);
   void OpenOutput(std::string_view name, int number);
-  void OpenAppend(std::string_view name, int number);
+  // `delivery` kEachLine hands each line to the system at its line end.
+  void OpenAppend(std::string_view name, int number, Delivery delivery = Delivery::kAsWritten);
+  // Output into a file created anew: an existing file of the name (a link
+  // there included, which is not followed) is removed first, and the file is
+  // created only where no name exists, never through a link (for the
+  // programs' work files). The name's directory must be one no one else
+  // plants links in between the two for this to hold; 55 when the name
+  // cannot be taken so.
+  void OpenOutputNew(std::string_view name, int number);
   void OpenRandom(std::string_view name, int number, int record_length = 128);
   // Output whose file is replaced whole or not at all: the same opening
   // errors as OpenOutput, raised here, but the file keeps its content while
   // the text is held in memory; closing replaces the content in place
   // (ReplaceContent). When that fails, the file is as it was: a file this
   // opening created is removed again. Until closing, FileLength and Sync see
-  // the file as it was.
+  // the file as it was. (The real file system replaces a regular file by a
+  // new one where it can: SystemFile::ReplaceWhole.)
   void OpenOutputWhole(std::string_view name, int number);
 
   // Writes what is buffered; closing a number that is not open does nothing.

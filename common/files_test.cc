@@ -236,8 +236,10 @@ TEST_F(FilesTest, WholeOutputReplacesTheContentAtClosing) {
     files_.OpenOutputWhole("OUT", 1);
     files_.WriteText(1, text);
     EXPECT_EQ(former, fs_.Contents("OUT"));
+    const std::optional<FileIdentity> before = fs_.Identify("OUT");
     files_.Close(1);
     EXPECT_EQ(text, fs_.Contents("OUT"));
+    EXPECT_NE(before, fs_.Identify("OUT"));  // a new file in the old one's place
   }
   files_.OpenOutputWhole("NEW", 1);
   files_.WriteText(1, text);
@@ -281,6 +283,36 @@ TEST_F(FilesTest, WholeOutputThatFailsLeavesTheFileAsItWas) {
     EXPECT_EQ(c.existed, fs.Exists("OUT"));
     EXPECT_EQ(c.existed ? former : "", fs.Contents("OUT"));
     files.OpenOutputWhole("OTHER", 1);  // the number is free
+  }
+}
+
+// A file with a second name keeps it: the text is written in place, and a
+// write or cut that fails there has the old text written back.
+TEST_F(FilesTest, WholeOutputInPlaceThatFailsPutsTheOldTextBack) {
+  const std::string former(100, 'o');
+  struct Case {
+    const char* what;
+    std::size_t length;  // of the new text
+    int writes_passed;   // before the failing write, resize or sync
+  };
+  const Case cases[] = {
+      {"longer text, its tail", 300, 0},
+      {"longer text, its head", 300, 1},
+      {"shorter text, its head", 50, 0},
+      {"shorter text, the cut", 50, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem fs;
+    Files files(fs);
+    fs.Put("OUT", former);
+    fs.Link("OUT", "SECOND");
+    fs.FailNext("OUT", Operation::kWrite, EIO, c.writes_passed);
+    files.OpenOutputWhole("OUT", 1);
+    files.WriteText(1, std::string(c.length, 'n'));
+    EXPECT_RAISES(ErrorNumber::kDeviceIoError, files.Close(1));
+    EXPECT_EQ(former, fs.Contents("OUT"));
+    EXPECT_EQ(fs.Identify("OUT"), fs.Identify("SECOND"));
   }
 }
 

@@ -17,8 +17,31 @@ constexpr int kReturn = '\r';
 constexpr int kLineFeed = '\n';
 constexpr int kNul = 0;
 
+// Raises 5 for a line longer than a text may be.
+[[noreturn]] void RaiseLineTooLong(const ByteSource& in) {
+  Raise(ErrorNumber::kIllegalFunctionCall, in.name());
+}
+
+// Bytes a rule passes over without keeping them (blanks, NULs, line feeds)
+// do not lengthen the text, but more of them in one field or line than a
+// text may hold are cut as a text that long is: so an input of nothing but
+// such bytes (a device that gives zero bytes for ever) still ends.
+class Passed {
+ public:
+  void Count(const ByteSource& in) {
+    if (++count_ > kMaxTextLength) RaiseLineTooLong(in);
+  }
+
+ private:
+  std::size_t count_ = 0;
+};
+
 void SkipBlanks(ByteSource& in) {
-  while (in.Peek() == kBlank) in.Skip();
+  Passed passed;
+  while (in.Peek() == kBlank) {
+    passed.Count(in);
+    in.Skip();
+  }
 }
 
 // Skips blanks; raises 62 when nothing else is left.
@@ -82,9 +105,7 @@ constexpr ByteSet kLineStops(std::string_view("\r\n\0", 3));
 
 // Adds bytes to a field or line; raises 5 when it would outgrow a text.
 void Gather(std::string& text, std::string_view bytes, const ByteSource& in) {
-  if (text.size() + bytes.size() > kMaxTextLength) {
-    Raise(ErrorNumber::kIllegalFunctionCall, in.name());
-  }
+  if (text.size() + bytes.size() > kMaxTextLength) RaiseLineTooLong(in);
   text.append(bytes);
 }
 
@@ -107,7 +128,9 @@ int GatherRun(ByteSource& in, const Stops& stops, std::string& text) {
 void ReadQuotedField(ByteSource& in, std::string& text) {
   in.Skip();  // the opening quote
   int byte = GatherRun(in, kQuotedStops, text);
+  Passed passed;
   while (byte == kNul) {
+    passed.Count(in);
     in.Skip();
     byte = GatherRun(in, kQuotedStops, text);
   }
@@ -130,6 +153,7 @@ void ReadUnquotedField(ByteSource& in, std::string& text) {
   // The byte before is a line feed: a carriage return is then dropped
   // instead of ending the field.
   bool after_line_feed = false;
+  Passed passed;
   for (;;) {
     const std::size_t before = text.size();
     const int byte = GatherRun(in, kUnquotedStops, text);
@@ -145,6 +169,7 @@ void ReadUnquotedField(ByteSource& in, std::string& text) {
     }
     in.Skip();
     if (byte == kLineFeed && LineFeedEndsLine(in)) break;
+    passed.Count(in);
     // Dropped: a line feed, a carriage return after one, a NUL.
     after_line_feed = byte == kLineFeed;
   }
@@ -297,6 +322,7 @@ float ReadNumericField(ByteSource& in) {
   SkipBlanksBeforeField(in);
   std::string text;
   bool after_line_feed = false;
+  Passed passed;
   for (;;) {
     const std::size_t before = text.size();
     const int byte = GatherRun(in, kNumericStops, text);
@@ -304,6 +330,7 @@ float ReadNumericField(ByteSource& in) {
     if (byte == ByteSource::kEnd || byte == kBlank || byte == kComma) break;
     if (byte == kReturn && !after_line_feed) break;
     if (byte == kLineFeed && LineFeedEndsLine(in)) break;  // FinishField consumes it
+    if (byte == kLineFeed) passed.Count(in);
     in.Skip();
     if (byte == kReturn) Gather(text, "\r", in);
     after_line_feed = byte == kLineFeed;
@@ -316,6 +343,7 @@ std::string ReadLine(ByteSource& in) {
   if (in.AtEnd()) Raise(ErrorNumber::kInputPastEndOfFile, in.name());
   std::string line;
   bool after_line_feed = false;
+  Passed passed;
   for (;;) {
     const std::size_t before = line.size();
     const int byte = GatherRun(in, kLineStops, line);
@@ -331,6 +359,7 @@ std::string ReadLine(ByteSource& in) {
     // is dropped.
     if (byte == kLineFeed) Gather(line, "\n", in);
     if (byte == kReturn) Gather(line, "\r", in);
+    if (byte == kNul) passed.Count(in);
     after_line_feed = byte == kLineFeed;
   }
   return line;

@@ -397,6 +397,26 @@ TEST(ReadingRules, AFieldOrLineLongerThanATextRaisesIllegalFunctionCall) {
   }
 }
 
+// Bytes the rules drop or pass over, more of them than a text holds, are cut
+// as a long text is: an input that never ends a line ends the read.
+TEST(ReadingRules, APassedOverRunLongerThanATextRaisesIllegalFunctionCall) {
+  const std::string nuls(40000, '\0');
+  const std::string blanks(40000, ' ');
+  const std::string line_feeds(40000, '\n');
+  for (std::size_t piece : {std::size_t{512}, std::size_t{100000}}) {
+    PiecewiseSource quoted("\"" + nuls, piece);
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadField(quoted));
+    PiecewiseSource unquoted(nuls, piece);
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadField(unquoted));
+    PiecewiseSource lines(nuls, piece);
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadLine(lines));
+    PiecewiseSource before_field(blanks + "A", piece);
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadField(before_field));
+    PiecewiseSource number("1" + line_feeds, piece);
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadNumericField(number));
+  }
+}
+
 TEST(EndOfFileTest, LooksAheadWithoutConsuming) {
   TextSource in("AB\r\n");
   EXPECT_FALSE(in.AtEnd());

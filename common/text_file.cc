@@ -22,6 +22,7 @@ void TextWriter::Write(std::string_view bytes) {
     bytes.remove_prefix(count);
     if (used_ == buffer_.size()) Flush();
   }
+  if (delivery_ == Delivery::kEachLine && used_ > 0 && buffer_[used_ - 1] == '\n') Flush();
 }
 
 void TextWriter::WriteComposed(std::string text) {
@@ -77,7 +78,7 @@ void TextWriter::Flush() {
 
 void TextWriter::Close() {
   Flush();
-  if (delivery_ == Delivery::kWholeAtClose) ReplaceContent(file_, std::exchange(held_, {}));
+  if (delivery_ == Delivery::kWholeAtClose) file_.ReplaceWhole(std::exchange(held_, {}));
 }
 
 }  // namespace bbs

@@ -39,6 +39,8 @@ class TextReader : public ByteSource {
 enum class Delivery {
   kAsWritten,     // a buffer at a time, from the starting offset on
   kWholeAtClose,  // held in memory until Close replaces the file's content
+  kEachLine,      // like kAsWritten, but handed to the system at each line end,
+                  // so that a kill loses at most the line being written
 };
 
 // Writes a file from a starting offset on (in order when it is not a regular
@@ -59,7 +61,7 @@ class TextWriter {
   // a failed write does not fail again.
   void Flush();
   // Flush; then a text held whole replaces the file's content, or raises and
-  // leaves it as it was (ReplaceContent).
+  // leaves it as it was (SystemFile::ReplaceWhole).
   void Close();
   // The column counter after every byte written so far.
   std::uint8_t column();

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,7 +50,16 @@ struct Setup {
   std::string bulletin_file;
   std::string title;
   bool names_read = false;
+  // The user file's name leads to tov.prm (the program compares by identity:
+  // "./tov.prm" is tov.prm too).
+  bool user_file_is_parameter_file = false;
 };
+
+// Whether `name` leads to the existing tov.prm.
+bool LeadsToParameterFile(const std::string& name) {
+  std::error_code failed;
+  return std::filesystem::equivalent(name, "tov.prm", failed) && !failed;
+}
 
 void ReadNames(Setup& setup) {
   if (!setup.parameter_file) {
@@ -184,7 +194,8 @@ void CheckRun(const Setup& setup, ExitStatus status) {
   }
   if (!setup.names_read) Require(status == ExitStatus::kTrapped, "a short tov.prm was not trapped");
 
-  if (!written.contains(setup.user_file) && setup.user_file != "tov.prm" && setup.names_read) {
+  if (!written.contains(setup.user_file) && !setup.user_file_is_parameter_file &&
+      setup.names_read) {
     const std::optional<std::string> users = ReadFile(setup.user_file);
     if (setup.user_bytes.empty()) {
       Require(!users || users->empty(), "a missing user file was created with content");
@@ -234,14 +245,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ScratchDirectory scratch;
   if (setup.parameter_file) WriteFile("tov.prm", *setup.parameter_file);
+  setup.user_file_is_parameter_file =
+      setup.names_read && setup.parameter_file && LeadsToParameterFile(setup.user_file);
   const bool user_file_written =
-      setup.names_read && IsPlainName(setup.user_file) && setup.user_file != "tov.prm";
+      setup.names_read && IsPlainName(setup.user_file) && !setup.user_file_is_parameter_file;
   if (!user_file_written) setup.user_bytes.clear();
   if (!setup.user_bytes.empty() && !TryWriteFile(setup.user_file, setup.user_bytes)) {
     setup.user_bytes.clear();  // a name the system refuses: the run meets it missing
   }
 
-  setup.scanned_bytes = setup.user_file == "tov.prm" ? *setup.parameter_file : setup.user_bytes;
+  setup.scanned_bytes =
+      setup.user_file_is_parameter_file ? *setup.parameter_file : setup.user_bytes;
 
   FuzzPlatform platform;
   const bbs::ExitStatus status = bbs::tov::Run(platform.platform(), "");

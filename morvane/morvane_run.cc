@@ -37,6 +37,12 @@ constexpr std::string_view kEraseSessionFile = "erase morvane.dat";
 constexpr std::string_view kSessionFileKept =
     "morvane.dat could not be removed; its entries will be applied again";
 
+// One of the program's own files, as error 55 names it.
+struct Role {
+  std::string_view role;
+  std::string_view name;
+};
+
 // A count with its thousands apart: "1,204".
 std::string CountText(float count) {
   const std::string digits = std::to_string(static_cast<long long>(count));
@@ -59,6 +65,7 @@ class CityUpdate {
  private:
   ExitStatus ApplyBatch();
   void ReadParameterFile();
+  void RefuseLogInAnotherRole();
   void RefuseUserFileInAnotherRole();
   void OpenUserFile();
   void ApplyEntries();
@@ -113,6 +120,7 @@ ExitStatus CityUpdate::ApplyBatch() {
   // On the terminal before the parameter file, which may be a named pipe.
   platform_.console.Refresh(DrawTiming::kNow);
 
+  RefuseLogInAnotherRole();
   stage_ = RunStage::kParameter;
   ReadParameterFile();
 
@@ -124,11 +132,13 @@ ExitStatus CityUpdate::ApplyBatch() {
 
   stage_ = RunStage::kProcessing;
   record_count_ = static_cast<float>(files_.FileLength(kUserFileNumber)) / kRecordLength;
-  files_.OpenAppend(kLogFileName, kLogFileNumber);
+  files_.OpenAppend(kLogFileName, kLogFileNumber, Delivery::kEachLine);
   ApplyEntries();
   batch_applied_ = true;
-  // The changes must be on the disk before the session data file is gone.
+  // The changes and their log lines must be on the disk before the session
+  // data file is gone.
   files_.Sync(kUserFileNumber);
+  files_.Sync(kLogFileNumber);
   files_.CloseAll();
 
   RunCommand(platform_.interpreter, kEraseSessionFile);
@@ -173,18 +183,34 @@ void CityUpdate::ReadParameterFile() {
   files_.CloseAll();
 }
 
+// A log that is another role's file cannot take the error entry either (it
+// would land in that file): error 55 ends the run with the fatal report.
+void CityUpdate::RefuseLogInAnotherRole() {
+  const std::string log(kLogFileName);
+  for (const Role& own :
+       {Role{"parameter file", kParameterFileName}, Role{"session data file", kSessionFileName}}) {
+    if (NameTheSameFile(platform_.file_system, log, std::string(own.name))) {
+      throw FailureInTrap{Failure(ErrorNumber::kFileAlreadyOpen, log)
+                              .Explain("the log " + log + " is the " + std::string(own.role) + " " +
+                                       std::string(own.name))};
+    }
+  }
+}
+
 // The user file may not be one of the program's own files: its records would
 // be written over them. Error 55, as for a file opened a second time under
-// another number, naming both roles. A missing file is known by its name
-// alone.
+// another number, naming both roles (with the fatal report when it is the
+// log). Names are compared by the file they lead to, and by the path their
+// links lead to while that file is missing.
 void CityUpdate::RefuseUserFileInAnotherRole() {
-  struct Role {
-    std::string_view role;
-    std::string_view name;
-  };
   const std::string& user_file = parameters_.user_file_name;
-  for (const Role& own : {Role{"parameter file", kParameterFileName},
-                          Role{"session data file", kSessionFileName}, Role{"log", kLogFileName}}) {
+  if (NameTheSameFile(platform_.file_system, user_file, std::string(kLogFileName))) {
+    throw FailureInTrap{Failure(ErrorNumber::kFileAlreadyOpen, user_file)
+                            .Explain("the user file " + ShownName(user_file) + " is the log " +
+                                     std::string(kLogFileName))};
+  }
+  for (const Role& own :
+       {Role{"parameter file", kParameterFileName}, Role{"session data file", kSessionFileName}}) {
     if (NameTheSameFile(platform_.file_system, user_file, std::string(own.name))) {
       RaiseExplained(ErrorNumber::kFileAlreadyOpen, "the user file " + ShownName(user_file) +
                                                         " is the " + std::string(own.role) + " " +
@@ -267,7 +293,14 @@ void CityUpdate::ChangeCity(std::int32_t record, std::string_view city, std::str
                     files_.FieldView(kUserFileNumber, kCityField), city);
   files_.AssignField(kUserFileNumber, kCityField, city);
   files_.RecordWriteField(kUserFileNumber, record, kCityField);
-  WriteLogLine(files_, kLogFileNumber, log_line);
+  try {
+    WriteLogLine(files_, kLogFileNumber, log_line);
+  } catch (const Failure&) {
+    // Said before the trap tries the log again, which may fail as well.
+    TellOnStandardError(kProgramName, platform_.console, Audience::kAlways,
+                        UnloggedChangeNotice(record, log_line));
+    throw;
+  }
   changed_count_ += 1;
 }
 

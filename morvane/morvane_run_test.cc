@@ -141,6 +141,23 @@ TEST_F(MorvaneRunTest, UserFileIsSyncedBeforeTheSessionFileIsErased) {
   EXPECT_FALSE(t_.fs.Exists("morvane.dat"));
 }
 
+// Each change's log line reaches the file before the next record write (a
+// kill loses at most the line in flight), and the log is synced before the
+// erase.
+TEST_F(MorvaneRunTest, EachChangeIsLoggedBeforeTheNextRecordWrite) {
+  t_.fs.Put("USERS", Record("ANN", "A", 'a') + Record("BOB", "B", 'b') + Record("CY", "C", 'c'));
+  t_.fs.Put("morvane.dat", "ann,X\r\nbob,Y\r\ncy,Z\r\n");
+  std::vector<std::string> log_at_write;
+  t_.board.after_user_file_write = [&](int) { log_at_write.push_back(t_.Log()); };
+
+  EXPECT_EQ(ExitStatus::kOk, RunUpdate());
+
+  const std::string ann = "     ANN's city changed from A to X\r\n";
+  const std::string bob = "     BOB's city changed from B to Y\r\n";
+  EXPECT_EQ((std::vector<std::string>{"", ann, ann + bob}), log_at_write);
+  EXPECT_EQ(1, t_.fs.Syncs("morvane.log"));
+}
+
 TEST_F(MorvaneRunTest, WarningFillsRowTwentyFromColumnTwentyTwo) {
   EXPECT_EQ(ExitStatus::kTrapped, RunUpdate());  // no morvane.dat
 
@@ -221,6 +238,21 @@ TEST(MorvaneRunTrapTest, TrappedFailures) {
        },
        ExitStatus::kFatal, "",
        "morvane: Path/File access error in MORVANE (morvane.log: Permission denied)\n"},
+      {"change line that cannot be logged (a full disk)",
+       [](TestPlatform& t) { t.fs.FailNext("morvane.log", Operation::kWrite, ENOSPC); },
+       ExitStatus::kTrapped,
+       "Untrapped error number 61 encountered on 12-20-1989 at 02:01:37\r\n \r\n",
+       "morvane: record 1 was changed but not logged: ANN's city changed from A to X\n"
+       "morvane: untrapped error 61: Disk full (morvane.log: No space left on device)" +
+           see_log},
+      {"change line that cannot be logged, nor the error entry",
+       [](TestPlatform& t) {
+         t.fs.FailNext("morvane.log", Operation::kWrite, EIO);
+         t.fs.FailNext("morvane.log", Operation::kWrite, EIO);
+       },
+       ExitStatus::kFatal, "",
+       "morvane: record 1 was changed but not logged: ANN's city changed from A to X\n"
+       "morvane: Device I/O error in MORVANE (morvane.log: Input/output error)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,7 +267,8 @@ TEST(MorvaneRunTrapTest, TrappedFailures) {
     EXPECT_EQ(c.log, test.Log());
     EXPECT_EQ(c.standard_error, standard_error.Drain());
     EXPECT_TRUE(test.fs.Exists("morvane.dat"));
-    const bool written = c.log.starts_with(change);
+    const bool written =
+        c.log.starts_with(change) || c.standard_error.find("not logged") != std::string::npos;
     EXPECT_EQ(Record("ANN", written ? "X" : "A", 'a'), test.fs.Contents("USERS"));
   }
 }
@@ -350,7 +383,8 @@ TEST(MorvaneDryRunTest, PredictsTheRunAndChangesNothing) {
     const std::size_t kept =
         log_before.ends_with('\x1a') ? log_before.size() - 1 : log_before.size();
     EXPECT_EQ(log_after.substr(kept), dry.log_gain);
-    EXPECT_FALSE(dry.log_gain.empty());
+    // Only a log that is another role's file takes nothing.
+    EXPECT_EQ(status == ExitStatus::kFatal, dry.log_gain.empty());
   }
 }
 

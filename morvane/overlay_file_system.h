@@ -36,6 +36,7 @@ class OverlayFileSystem : public FileSystem {
                                    Operation where) override;
   void Remove(const std::string& name) override;
   std::optional<FileIdentity> Identify(const std::string& name) override;
+  std::string LeadsTo(const std::string& name) override { return below_.LeadsTo(name); }
 
   // The file as the overlay now shows it, from the first byte written to it
   // through the overlay up to its end: for a file only appended to, what it

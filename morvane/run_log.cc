@@ -87,6 +87,12 @@ std::string ErrorEntryText(ErrorEntry entry, ErrorNumber number, const CivilTime
          "encountered on " + OnDateAtTime(now);
 }
 
+std::string UnloggedChangeNotice(std::int32_t record, std::string_view change_entry) {
+  const std::size_t start = std::min(change_entry.find_first_not_of(' '), change_entry.size());
+  return "record " + std::to_string(record) +
+         " was changed but not logged: " + std::string(change_entry.substr(start));
+}
+
 void WriteLogLine(Files& files, int number, std::string_view text) {
   files.WriteText(number, text);
   files.EndLine(number);

@@ -17,6 +17,7 @@
 // end-of-file mark.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ enum class ErrorEntry { kParameterFile, kUserFile, kSessionDataFile, kGeneral };
 ErrorEntry ChooseErrorEntry(ErrorNumber number, RunStage stage);
 // `number` is shown by the general entry only.
 std::string ErrorEntryText(ErrorEntry entry, ErrorNumber number, const CivilTime& now);
+
+// The standard-error line for a change in record `record` that is in the
+// user file but whose change entry could not be logged.
+std::string UnloggedChangeNotice(std::int32_t record, std::string_view change_entry);
 
 // Writes the text and a line end to the open log.
 void WriteLogLine(Files& files, int number, std::string_view text);

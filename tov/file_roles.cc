@@ -1,10 +1,12 @@
 #include "tov/file_roles.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <string_view>
 
 #include "common/error.h"
 #include "common/file_system.h"
+#include "common/run_trapped.h"
 #include "common/shown_name.h"
 #include "tov/file_plan.h"
 
@@ -29,7 +31,51 @@ void CheckIsNoneOf(FileSystem& file_system, const RoleFile& file,
   }
 }
 
+// A work file's own path: its name is never followed, since the run removes
+// whatever stands there and creates the file anew.
+std::string WorkFilePath(FileSystem& file_system, std::string_view work_file) {
+  return (std::filesystem::path(file_system.LeadsTo(".")) / work_file).lexically_normal().string();
+}
+
+void CheckIsNoWorkFile(FileSystem& file_system, std::string_view role, const std::string& file) {
+  const std::string path = file_system.LeadsTo(file);
+  for (const auto& [work_file, work_role] : {std::pair{kWorkFileName, "work file"},
+                                             std::pair{kSortedWorkFileName, "sorted work file"}}) {
+    if (path == WorkFilePath(file_system, work_file)) {
+      RaiseExplained(ErrorNumber::kFileAlreadyOpen, "the " + std::string(role) + " " +
+                                                        ShownName(file) + " is the " + work_role +
+                                                        " " + std::string(work_file));
+    }
+  }
+}
+
+// The failure names the file as the screen's report shows it, and the clash.
+[[noreturn]] void EndWithFatalReport(const std::string& file, const std::string& detail) {
+  throw FailureInTrap{Failure(ErrorNumber::kFileAlreadyOpen, file).Explain(detail)};
+}
+
 }  // namespace
+
+void CheckLogIsNotTheParameterFile(FileSystem& file_system) {
+  const std::string log(kLogFileName);
+  if (NameTheSameFile(file_system, log, std::string(kParameterFileName))) {
+    EndWithFatalReport(
+        log, "the log " + log + " is the parameter file " + std::string(kParameterFileName));
+  }
+}
+
+void CheckLogIsNotTheUserFile(FileSystem& file_system, const std::string& user_file) {
+  if (NameTheSameFile(file_system, user_file, std::string(kLogFileName))) {
+    EndWithFatalReport(user_file, "the user file " + ShownName(user_file) + " is the log " +
+                                      std::string(kLogFileName));
+  }
+}
+
+void CheckNoneIsAWorkFile(FileSystem& file_system, const std::string& user_file,
+                          const std::string& bulletin_file) {
+  CheckIsNoWorkFile(file_system, "user file", user_file);
+  CheckIsNoWorkFile(file_system, "bulletin", bulletin_file);
+}
 
 void CheckEachFileHasOneRole(FileSystem& file_system, const std::string& user_file,
                              const std::string& bulletin_file) {

@@ -39,15 +39,17 @@ bool ReadEntry(TextReader& in, std::string_view& name, std::string_view& city,
   return false;
 }
 
+// The entries read, listed or not.
 template <typename Source>
-void LoadEntries(Source& in, ActiveUsers scan_found, UserList& list) {
-  if (scan_found == ActiveUsers::kNoneFound && in.AtEnd()) return;
+std::size_t LoadEntries(Source& in, UserList& list) {
   std::string name_copy;  // reused for every entry that is copied
   std::string city_copy;
-  do {
+  std::size_t entries = 0;
+  while (!in.AtEnd()) {
     std::string_view name;
     std::string_view city;
     const bool in_place = ReadEntry(in, name, city, name_copy, city_copy);
+    ++entries;
     if (!IsListed(name)) continue;
     if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow, kSortedWorkFileName);
     if (in_place) {
@@ -55,7 +57,23 @@ void LoadEntries(Source& in, ActiveUsers scan_found, UserList& list) {
     } else {
       list.Add(name, city);
     }
-  } while (!in.AtEnd());
+  }
+  return entries;
+}
+
+// A sorted file that is not what the scan wrote ends the run.
+void CheckComplete(bool complete, std::optional<ErrorNumber> sort_failure) {
+  if (complete) return;
+  const bool disk_full = sort_failure == ErrorNumber::kDiskFull;
+  Raise(disk_full ? ErrorNumber::kDiskFull : ErrorNumber::kInputPastEndOfFile, kSortedWorkFileName);
+}
+
+// The last line of held bytes ends with its line end (an end-of-file mark
+// may follow).
+bool LastLineWhole(std::string_view bytes) {
+  const std::size_t mark = bytes.find(kEndOfFileMark);
+  if (mark != std::string_view::npos) bytes = bytes.substr(0, mark);
+  return bytes.empty() || bytes.back() == '\n';
 }
 
 }  // namespace
@@ -76,7 +94,8 @@ bool IsListed(std::string_view name) {
   return !name.empty() && static_cast<unsigned char>(name.front()) >= 'A';
 }
 
-UserList LoadSortedWorkFile(FileSystem& file_system, ActiveUsers scan_found) {
+UserList LoadSortedWorkFile(FileSystem& file_system, std::size_t scan_lines,
+                            std::optional<ErrorNumber> sort_failure) {
   const std::string name(kSortedWorkFileName);
   std::unique_ptr<SystemFile> file =
       file_system.Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
@@ -87,14 +106,15 @@ UserList LoadSortedWorkFile(FileSystem& file_system, ActiveUsers scan_found) {
     // the part used is ever touched.
     list.Reserve(kMaxListedEntries);
     TextSource in(list.bytes(), LineEnds::kCrLf, name);
-    LoadEntries(in, scan_found, list);
+    const bool whole = LastLineWhole(list.bytes());
+    CheckComplete(LoadEntries(in, list) == scan_lines && whole, sort_failure);
     return list;
   }
   // A pipe is read in order, a buffer at a time (it may never end), and so
   // is a file too long for the list to keep, or one that tells no length.
   UserList list;
   TextReader in(*file, name, LineEnds::kCrLf);
-  LoadEntries(in, scan_found, list);
+  CheckComplete(LoadEntries(in, list) == scan_lines, sort_failure);
   return list;
 }
 

@@ -2,8 +2,11 @@
 // the sorted work file tmpuser2 into the name and city lists.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
+#include "common/error.h"
 #include "tov/user_list.h"
 
 namespace bbs {
@@ -27,19 +30,19 @@ void SortWorkFile(CommandInterpreter& interpreter);
 // has code 65 ("A") or above. One-word names (", WORD") are dropped.
 bool IsListed(std::string_view name);
 
-// What the scan found before the sort.
-enum class ActiveUsers { kFound, kNoneFound };
-
 // Reads the sorted work file, name and city field by field, keeping the
-// listed entries; the file is closed again. Raises 53 when it is missing, 6
-// for an entry beyond position 32,767, and 62 when it is empty while the scan
-// found active users (a sort that failed). When it found none, the empty file
-// is the expected one and gives an empty list.
+// listed entries; the file is closed again. Raises 53 when it is missing and
+// 6 for an entry beyond position 32,767. Every entry counts, listed or not:
+// unless they are exactly the `scan_lines` lines the scan wrote, and the
+// file's last line is whole, the sort lost some (a full disk, a sort that
+// failed, a file another process cut short) and the load raises 62, or
+// `sort_failure` when that is a full disk (61). With no line written, the
+// empty file is the expected one and gives an empty list.
 //
-// A file of the disk is read whole (mapped, where the system can) and the
-// list keeps its bytes: the usual entry is seen in place and not copied.
-// Anything else (a pipe, a file that tells no length) is read in order, a
-// buffer at a time.
-UserList LoadSortedWorkFile(FileSystem& file_system, ActiveUsers scan_found);
+// A file of the disk is read whole into memory and the list keeps its bytes:
+// the usual entry is seen in place and not copied. Anything else (a pipe, a
+// file that tells no length) is read in order, a buffer at a time.
+UserList LoadSortedWorkFile(FileSystem& file_system, std::size_t scan_lines,
+                            std::optional<ErrorNumber> sort_failure = std::nullopt);
 
 }  // namespace bbs::tov

@@ -36,9 +36,10 @@ TEST(CheckListCapacityTest, AllowsUpTo32767Point5Records) {
 
 class LoadTest : public ::testing::Test {
  protected:
-  UserList Load(const std::string& bytes) {
+  // `bytes` as the sorted file of a scan that wrote `lines` lines.
+  UserList Load(const std::string& bytes, std::size_t lines) {
     file_system_.Put("tmpuser2", bytes);
-    return LoadSortedWorkFile(file_system_, ActiveUsers::kFound);
+    return LoadSortedWorkFile(file_system_, lines);
   }
 
   FakeFileSystem file_system_;
@@ -49,7 +50,8 @@ TEST_F(LoadTest, KeepsListedEntriesInFileOrder) {
       "\", ONLY\",\"TOWN                    \"\r\n"
       "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
       "\"BAKER, TOM\",\"" +
-      std::string(24, '\0') + "\"\r\n");
+          std::string(24, '\0') + "\"\r\n",
+      3);
   ASSERT_EQ(2u, list.size());
   EXPECT_EQ("ADAMS, CAROL", list.name(0));
   EXPECT_EQ("ALDERGROVE, KS          ", list.city(0));
@@ -72,9 +74,9 @@ TEST_F(LoadTest, AFileReadWholeGivesTheListThatReadingItInOrderGives) {
       "\", ONLY\",\"TOWN\"\r\n"                   // not listed
       "\"HILL, MAY\",\"HOPE\"\r\n"
       "\x1a\"AFTER, MARK\",\"X\"\r\n";  // after the end-of-file mark
-  const UserList whole = Load(bytes);
+  const UserList whole = Load(bytes, 9);
   file_system_.MakePipe("tmpuser2");
-  const UserList in_order = LoadSortedWorkFile(file_system_, ActiveUsers::kFound);
+  const UserList in_order = LoadSortedWorkFile(file_system_, 9);
   ASSERT_EQ(8u, whole.size());
   ASSERT_EQ(whole.size(), in_order.size());
   for (std::size_t i = 0; i < whole.size(); ++i) {
@@ -89,27 +91,64 @@ TEST_F(LoadTest, AFileReadWholeGivesTheListThatReadingItInOrderGives) {
 }
 
 TEST_F(LoadTest, OnlyOneWordNamesGiveAnEmptyList) {
-  EXPECT_TRUE(Load("\", ONLY\",\"TOWN\"\r\n\", TWO\",\"TOWN\"\r\n").empty());
+  EXPECT_TRUE(Load("\", ONLY\",\"TOWN\"\r\n\", TWO\",\"TOWN\"\r\n", 2).empty());
 }
 
-TEST_F(LoadTest, EmptySortedFileIsInputPastEndWhenActiveUsersWereFound) {
-  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, Load(""));
-}
-
-TEST_F(LoadTest, EmptySortedFileIsAnEmptyListWhenNoActiveUserWasFound) {
+TEST_F(LoadTest, EmptySortedFileIsAnEmptyListWhenTheScanWroteNoLine) {
   for (const std::string bytes : {"", "\x1a", "\x1a\"X\",\"Y\"\r\n"}) {
-    file_system_.Put("tmpuser2", bytes);
-    EXPECT_TRUE(LoadSortedWorkFile(file_system_, ActiveUsers::kNoneFound).empty())
-        << bytes.size() << " bytes";
+    EXPECT_TRUE(Load(bytes, 0).empty()) << bytes.size() << " bytes";
   }
-  // Lines that are there are read as ever.
-  file_system_.Put("tmpuser2", "\"ADAMS, CAROL\",\"ALDERGROVE, KS\"\r\n");
-  EXPECT_EQ(1u, LoadSortedWorkFile(file_system_, ActiveUsers::kNoneFound).size());
+}
+
+// A sorted file that lost lines (a full disk, a sort that failed, a file cut
+// short) never passes for a complete one, read whole or in order.
+TEST_F(LoadTest, SortedFileThatIsNotWhatTheScanWroteIsRefused) {
+  const std::string two =
+      "\"ADAMS, CAROL\",\"ALDERGROVE, KS\"\r\n"
+      "\"BAKER, TOM\",\"BRACKWATER, OR\"\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t lines;
+    std::optional<ErrorNumber> sort_failure;
+    ErrorNumber raised;
+    bool told_in_order;  // a pipe tells too
+  };
+  const Case cases[] = {
+      {"empty, lines written", "", 2, {}, ErrorNumber::kInputPastEndOfFile, true},
+      {"a line fewer", two, 3, {}, ErrorNumber::kInputPastEndOfFile, true},
+      {"a line more", two, 1, {}, ErrorNumber::kInputPastEndOfFile, true},
+      {"an unlisted line fewer",
+       "\", ONLY\",\"TOWN\"\r\n",
+       2,
+       {},
+       ErrorNumber::kInputPastEndOfFile,
+       true},
+      {"a line fewer, the sort's disk full", two, 3, ErrorNumber::kDiskFull, ErrorNumber::kDiskFull,
+       true},
+      {"a line fewer, the sort failed otherwise", two, 3, ErrorNumber::kDeviceIoError,
+       ErrorNumber::kInputPastEndOfFile, true},
+      {"the last line cut in its city",
+       two.substr(0, two.size() - 8),
+       2,
+       {},
+       ErrorNumber::kInputPastEndOfFile,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    file_system_.Put("tmpuser2", c.bytes);
+    EXPECT_RAISES(c.raised, LoadSortedWorkFile(file_system_, c.lines, c.sort_failure));
+    if (!c.told_in_order) continue;
+    file_system_.MakePipe("tmpuser2");
+    EXPECT_RAISES(c.raised, LoadSortedWorkFile(file_system_, c.lines, c.sort_failure));
+    file_system_.Remove("tmpuser2");
+  }
 }
 
 TEST_F(LoadTest, MissingSortedFileIsNotFound) {
-  for (ActiveUsers scan_found : {ActiveUsers::kFound, ActiveUsers::kNoneFound}) {
-    EXPECT_RAISES(ErrorNumber::kFileNotFound, LoadSortedWorkFile(file_system_, scan_found));
+  for (std::size_t lines : {0, 2}) {
+    EXPECT_RAISES(ErrorNumber::kFileNotFound, LoadSortedWorkFile(file_system_, lines));
   }
 }
 

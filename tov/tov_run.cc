@@ -5,6 +5,7 @@
 
 #include "common/banners.h"
 #include "common/clock.h"
+#include "common/command_run.h"
 #include "common/console.h"
 #include "common/directory_lock.h"
 #include "common/fatal_report.h"
@@ -66,9 +67,11 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   console.Refresh(DrawTiming::kNow);
 
   // Parameters.
+  CheckLogIsNotTheParameterFile(platform.file_system);
   OpenParameterFileWithRecovery(files);
   values.parameters = ReadParameterEntries(files);
   const Parameters& parameters = values.parameters;
+  CheckLogIsNotTheUserFile(platform.file_system, parameters.user_file);
 
   // Weekday gate, only with a command line: exact comparison with its value.
   if (!command_line.empty()) {
@@ -83,7 +86,12 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   }
 
   // Before the run opens (and so may create) its first file, so that a file
-  // named for a second role is left as it was and no kind 3 entry is logged.
+  // named for a second role is left as it was. Names first; then whatever stands at a work file's
+  // name (a link planted there included) is removed, so that it is neither followed nor taken for
+  // another role's file.
+  CheckNoneIsAWorkFile(platform.file_system, parameters.user_file, parameters.bulletin_file);
+  RemoveWorkFile(platform.file_system, kWorkFileName);
+  RemoveWorkFile(platform.file_system, kSortedWorkFileName);
   CheckEachFileHasOneRole(platform.file_system, parameters.user_file, parameters.bulletin_file);
 
   // User file: a missing one is created empty by the opening, and stays.
@@ -103,7 +111,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   }
   values.record_count = ToSingle(user_file_length / double{user_record::kLength});
   CheckListCapacity(values.record_count, parameters.user_file);
-  files.OpenOutput(kWorkFileName, kWorkFileNumber);
+  files.OpenOutputNew(kWorkFileName, kWorkFileNumber);
 
   // Scan.
   ShowReadingLines(console, values.record_count);
@@ -128,9 +136,9 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   ShowCreating(console, parameters.bulletin_file);
   console.Refresh(DrawTiming::kNow);
 
-  const ActiveUsers scan_found =
-      values.counts.active_users > 0 ? ActiveUsers::kFound : ActiveUsers::kNoneFound;
-  const UserList list = LoadSortedWorkFile(platform.file_system, scan_found);
+  const UserList list =
+      LoadSortedWorkFile(platform.file_system, static_cast<std::size_t>(values.counts.active_users),
+                         platform.interpreter.LastFailure());
   // Again at the opening: by now every one of those files exists, so one
   // that came into being during the run (through a link that led nowhere
   // before, or a path spelled otherwise) is told by what it is.

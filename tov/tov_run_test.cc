@@ -88,6 +88,7 @@ class WitnessInterpreter : public CommandInterpreter {
     if (memory_runs_out) throw std::bad_alloc();
     built_in_.Run(command_text);
   }
+  std::optional<ErrorNumber> LastFailure() const override { return built_in_.LastFailure(); }
 
   std::optional<ErrorNumber> fail_with;
   bool memory_runs_out = false;
@@ -261,6 +262,15 @@ TEST(TovRunTrapTest, TrappedFailures) {
        [](TestPlatform& t) { t.interpreter.fail_with = ErrorNumber::kIllegalFunctionCall; },
        ExitStatus::kTrapped, OtherErrorEntry(5), "tov: error 5: Illegal function call\n",
        " Error Number 5 encountered "},
+      // The sorted file must hold every line the scan wrote.
+      {"disk full while the built-in sort writes",
+       [](TestPlatform& t) { t.fs.FailNext("tmpuser2", Operation::kWrite, ENOSPC); },
+       ExitStatus::kTrapped, OtherErrorEntry(61), "tov: error 61: Disk full (tmpuser2)\n",
+       " Error Number 61 encountered "},
+      {"the built-in sort failing otherwise",
+       [](TestPlatform& t) { t.fs.FailNext("tmpuser2", Operation::kWrite, EIO); },
+       ExitStatus::kTrapped, OtherErrorEntry(62),
+       "tov: error 62: Input past end of file (tmpuser2)\n", " Error Number 62 encountered "},
       {"memory running out in the sort",
        [](TestPlatform& t) { t.interpreter.memory_runs_out = true; }, ExitStatus::kTrapped,
        OtherErrorEntry(7), "tov: error 7: Out of memory\n", " Error Number 7 encountered "},

@@ -5,8 +5,10 @@
 // file (inode, mode, owner), a symbolic link still a link, hard links shared.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -140,12 +142,17 @@ TEST_F(BulletinSafetyTest, FailedWriteLeavesTheEarlierBulletinOrNone) {
   }
 }
 
+// The new bulletin is a new file put in the old one's place (so a reader
+// sees the old or the new one whole), except where that would lose what the
+// operator set up: a second hard link. Either way owner, group, mode and
+// extended attributes stay.
 TEST_F(BulletinSafetyTest, NewBulletinGoesIntoTheFileTheOperatorSetUp) {
   const bool root = geteuid() == 0;
   struct Case {
     const char* what;
     // Sets up the board's bulletin; returns the file that must take the text.
     std::function<std::string(const ScratchDir&)> set_up;
+    bool in_place;
   };
   const Case cases[] = {
       {"a longer earlier bulletin, mode 0640",
@@ -153,7 +160,8 @@ TEST_F(BulletinSafetyTest, NewBulletinGoesIntoTheFileTheOperatorSetUp) {
          board.Write("BULLET7", LongOld());
          fs::permissions(board / "BULLET7", fs::perms(0640));
          return std::string("BULLET7");
-       }},
+       },
+       false},
       {"a symbolic link",
        [](const ScratchDir& board) {
          fs::create_directory(board / "text");
@@ -161,13 +169,23 @@ TEST_F(BulletinSafetyTest, NewBulletinGoesIntoTheFileTheOperatorSetUp) {
          fs::permissions(board / "text/current", fs::perms(0604));
          fs::create_symlink("text/current", board / "BULLET7");
          return std::string("text/current");
-       }},
+       },
+       false},
+      {"an extended attribute, set-group mode",
+       [](const ScratchDir& board) {
+         board.Write("BULLET7", ShortOld());
+         fs::permissions(board / "BULLET7", fs::perms(02644));
+         EXPECT_EQ(0, setxattr((board / "BULLET7").c_str(), "user.board", "7", 1, 0));
+         return std::string("BULLET7");
+       },
+       false},
       {"a hard link",
        [](const ScratchDir& board) {
          board.Write("DIRECTORY", ShortOld());
          fs::create_hard_link(board / "DIRECTORY", board / "BULLET7");
          return std::string("DIRECTORY");
-       }},
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,11 +206,67 @@ TEST_F(BulletinSafetyTest, NewBulletinGoesIntoTheFileTheOperatorSetUp) {
     EXPECT_TRUE(Bulletin() == board.Read(target));
     EXPECT_EQ(was_link, fs::is_symlink(board / "BULLET7"));
     const struct stat after = StatusOf(board / target);
-    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(c.in_place, before.st_ino == after.st_ino);
     EXPECT_EQ(before.st_nlink, after.st_nlink);
     EXPECT_EQ(before.st_mode, after.st_mode);
     EXPECT_EQ(before.st_uid, after.st_uid);
     EXPECT_EQ(before.st_gid, after.st_gid);
+    char value[8] = {};
+    const ssize_t length = getxattr((board / target).c_str(), "user.board", value, sizeof value);
+    EXPECT_EQ(std::string(value, std::max<ssize_t>(length, 0)),
+              std::string(c.what).find("attribute") != std::string::npos ? "7" : "");
+    EXPECT_FALSE(fs::exists(board / (target + ".tov-new")));
+  }
+}
+
+// Where a new file could not keep what the operator set (a directory the
+// account cannot write, an owner it cannot give), the bulletin is written in
+// place: the same file, with the new text whole.
+TEST_F(BulletinSafetyTest, WhereANewFileCannotKeepWhatTheOperatorSetItIsWrittenInPlace) {
+  if (geteuid() != 0 || !CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv";
+  struct Case {
+    const char* what;
+    std::function<std::string(const ScratchDir&)> set_up;  // returns the file written
+  };
+  const Case cases[] = {
+      {"a directory the account cannot write",
+       [](const ScratchDir& board) {
+         fs::create_directory(board / "text");
+         board.Write("text/current", LongOld());
+         EXPECT_EQ(0, chown((board / "text/current").c_str(), kNobody, kNobody));
+         fs::create_symlink("text/current", board / "BULLET7");
+         return std::string("text/current");
+       }},
+      {"an owner the account cannot give",
+       [](const ScratchDir& board) {
+         board.Write("BULLET7", LongOld());
+         fs::permissions(board / "BULLET7", fs::perms(0666));
+         return std::string("BULLET7");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir board;
+    fs::permissions(board.path(), fs::perms(0777));
+    board.Write("tov.prm", kParameters);
+    board.Write("USERS", Board());
+    const std::string target = c.set_up(board);
+    const struct stat before = StatusOf(board / target);
+    RunOptions options;
+    options.as_nobody = true;
+    options.frozen_time.clear();  // a run as nobody cannot take the clock preload
+
+    const RunResult result = RunProgram("tov", board.path(), options);
+
+    EXPECT_EQ(0, result.exit_status) << result.err;
+    const std::string bulletin = board.Read(target);
+    EXPECT_EQ(Bulletin().size(), bulletin.size());
+    EXPECT_TRUE(bulletin.starts_with(Bulletin().substr(0, 165)));  // up to the date stamp
+    const struct stat after = StatusOf(board / target);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_uid, after.st_uid);
+    EXPECT_EQ(before.st_mode, after.st_mode);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(board / (target + ".tov-new"))));
   }
 }
 

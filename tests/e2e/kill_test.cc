@@ -102,6 +102,11 @@ TEST(KillTest, TovKilledAnywhereLeavesTheOldBulletinOrTheNew) {
     for (const std::string& name : FileNames(board.path())) {
       EXPECT_TRUE(own_files.contains(name)) << name << " left behind";
     }
+    // Whatever the kill left, the next run completes.
+    if (kill % 10 == 0) {
+      EXPECT_EQ(0, RunProgram("tov", board.path(), RealClock()).exit_status);
+      EXPECT_EQ(new_bulletin, board.Read("BULLET7"));
+    }
   }
   EXPECT_GT(new_ones, 0) << "no kill came after the bulletin";
   EXPECT_LT(new_ones, kKills) << "no kill came before the bulletin";

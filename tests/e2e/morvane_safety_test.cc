@@ -22,11 +22,17 @@ const std::string kEarlierLog = Lines({"earlier run", " "});
 // Every spelling of one of the program's own files as the user file: the run
 // ends with error 55 before any record is written, and that file keeps its
 // bytes (the log gains the error entry only).
+// A user file that is the log (or leads to it) ends with the fatal report and
+// leaves the log as it was: an error entry there would land in the user file.
 TEST(MorvaneSafetyTest, UserFileNamedAsAnOwnFileIsRefused) {
   struct Case {
     std::string user_file;
     std::string role;  // of the file it is, as error 55 tells it
     std::function<void(const ScratchDir&)> arrange;
+    bool log = false;
+  };
+  const auto link = [](const char* target, const char* name) {
+    return [=](const ScratchDir& dir) { std::filesystem::create_symlink(target, dir / name); };
   };
   const std::string prm = "the parameter file morvane.prm";
   const std::string dat = "the session data file morvane.dat";
@@ -34,18 +40,30 @@ TEST(MorvaneSafetyTest, UserFileNamedAsAnOwnFileIsRefused) {
   const Case cases[] = {
       {"morvane.prm", prm, {}},
       {"morvane.dat", dat, {}},
-      {"./morvane.log", log, {}},
+      {"./morvane.log", log, {}, true},
       {"morvane.log", log,
-       [](const ScratchDir& dir) { std::filesystem::remove(dir / "morvane.log"); }},
+       [](const ScratchDir& dir) { std::filesystem::remove(dir / "morvane.log"); }, true},
       {"sub/../morvane.dat", dat, {}},
       {"LINK", dat,
        [](const ScratchDir& dir) {
          std::filesystem::create_hard_link(dir / "morvane.dat", dir / "LINK");
        }},
+      {"LINK", log, link("morvane.log", "LINK"), true},
+      {"LINK", prm, link("morvane.prm", "LINK")},
+      // Links to a file that does not exist yet, and a chain of them.
       {"LINK", log,
-       [](const ScratchDir& dir) { std::filesystem::create_symlink("morvane.log", dir / "LINK"); }},
-      {"LINK", prm,
-       [](const ScratchDir& dir) { std::filesystem::create_symlink("morvane.prm", dir / "LINK"); }},
+       [](const ScratchDir& dir) {
+         std::filesystem::remove(dir / "morvane.log");
+         std::filesystem::create_symlink("morvane.log", dir / "LINK");
+       },
+       true},
+      {"LINK", dat,
+       [](const ScratchDir& dir) {
+         std::filesystem::create_directory(dir / "sub");
+         std::filesystem::create_symlink("../MIDDLE", dir / "sub/LINK");
+         std::filesystem::create_symlink("sub/LINK", dir / "LINK");
+         std::filesystem::create_symlink("morvane.dat", dir / "MIDDLE");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user_file);
@@ -59,6 +77,16 @@ TEST(MorvaneSafetyTest, UserFileNamedAsAnOwnFileIsRefused) {
 
     const RunResult result = RunProgram("morvane", dir.path());
 
+    EXPECT_EQ(parameters, dir.Read("morvane.prm"));
+    EXPECT_EQ(kSession, dir.Read("morvane.dat"));
+    if (c.log) {
+      EXPECT_EQ(2, result.exit_status);
+      EXPECT_EQ("morvane: File already open in MORVANE (the user file " + c.user_file + " is " +
+                    c.role + ")\n",
+                result.err);
+      EXPECT_EQ(log_before, dir.Exists("morvane.log") ? dir.Read("morvane.log") : "");
+      continue;
+    }
     EXPECT_EQ(1, result.exit_status);
     EXPECT_EQ("morvane: untrapped error 55: File already open (the user file " + c.user_file +
                   " is " + c.role + "); see morvane.log\n",
@@ -68,6 +96,30 @@ TEST(MorvaneSafetyTest, UserFileNamedAsAnOwnFileIsRefused) {
     EXPECT_EQ(log_before +
                   Lines({"Untrapped error number 55 encountered on 12-20-1989 at 10:15:07", " "}),
               dir.Read("morvane.log"));
+  }
+}
+
+// A log that is, or leads to, the parameter file or morvane.dat ends the run
+// with the fatal report before anything is read or written.
+TEST(MorvaneSafetyTest, LogThatIsAnotherRolesFileEndsWithTheFatalReport) {
+  for (const auto& [target, role] : {std::pair{"morvane.prm", "the parameter file"},
+                                     std::pair{"morvane.dat", "the session data file"}}) {
+    SCOPED_TRACE(target);
+    ScratchDir dir;
+    const std::string parameters = Lines({"USERS", "Northwick"});
+    dir.Write("morvane.prm", parameters);
+    dir.Write("morvane.dat", kSession);
+    std::filesystem::create_symlink(target, dir / "morvane.log");
+
+    const RunResult result = RunProgram("morvane", dir.path());
+
+    EXPECT_EQ(2, result.exit_status);
+    EXPECT_EQ("morvane: File already open in MORVANE (the log morvane.log is " + std::string(role) +
+                  " " + target + ")\n",
+              result.err);
+    EXPECT_EQ(parameters, dir.Read("morvane.prm"));
+    EXPECT_EQ(kSession, dir.Read("morvane.dat"));
+    EXPECT_FALSE(dir.Exists("USERS"));
   }
 }
 

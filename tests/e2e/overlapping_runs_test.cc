@@ -272,8 +272,9 @@ TEST(OverlappingRunsTest, MorvaneInterruptedAfterKEntriesLogsEveryChangeItMade) 
     ASSERT_EQ(static_cast<ssize_t>(sent.size()), write(writer, sent.data(), sent.size()));
     ASSERT_TRUE(Eventually([&] {
       return ChangedCities(board.Read("USERS")) == kEntries - 1 &&
-             (signal == SIGKILL || board.Read("morvane.log").find("nobody") != std::string::npos);
-    }));
+             (signal == SIGKILL || board.Read("morvane.log").find("NOBODY") != std::string::npos);
+    })) << ChangedCities(board.Read("USERS"))
+        << " changes; log: " << board.Read("morvane.log");
 
     morvane.Signal(signal);
     const RunResult result = morvane.Wait();

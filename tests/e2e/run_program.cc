@@ -183,6 +183,7 @@ StartedProgram::StartedProgram(const std::string& program, const fs::path& direc
       }
     }
   }
+  argv_text.insert(argv_text.end(), options.wrapper.begin(), options.wrapper.end());
   argv_text.push_back(program_path);
   argv_text.insert(argv_text.end(), options.arguments.begin(), options.arguments.end());
   if (options.file_size_limit != 0) {

@@ -45,6 +45,9 @@ struct RunOptions {
   // The largest file the program may write, in bytes (RLIMIT_FSIZE, with
   // SIGXFSZ ignored, so a write beyond it fails with EFBIG); 0: no limit.
   std::uint64_t file_size_limit = 0;
+  // Words that run the program (a tracer such as strace), given its path and
+  // arguments after them; empty: the program is run itself.
+  std::vector<std::string> wrapper;
 };
 
 struct RunResult {

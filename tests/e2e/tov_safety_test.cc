@@ -118,9 +118,8 @@ TEST_F(TovSafetyTest, BulletinNamedAfterAnotherFileOfTheRunLeavesThatFileAsItWas
 
 // A name that leads to one of those files only once the run has written it
 // (a symbolic link to a missing work file; a missing log reached through a
-// linked directory) is told before the bulletin is written; the log holds the
-// error entry alone.
-TEST_F(TovSafetyTest, NameThatLeadsToAFileOnlyOnceTheRunWroteItIsToldAtTheOpening) {
+// linked directory) is told by the path it leads to, before any work.
+TEST_F(TovSafetyTest, NameThatLeadsToAFileNotYetWrittenIsToldBeforeAnyWork) {
   struct Case {
     const char* what;
     std::string bulletin;
@@ -146,10 +145,8 @@ TEST_F(TovSafetyTest, NameThatLeadsToAFileOnlyOnceTheRunWroteItIsToldAtTheOpenin
     EXPECT_EQ(1, result.exit_status);
     EXPECT_EQ("tov: error 55: File already open (" + told[i] + ")\n", result.err);
     EXPECT_EQ(kKindFour, board.Read("tov.log"));
-    EXPECT_EQ(
-        "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
-        "\"BAKER, TOM\",\"BRACKWATER, OR          \"\r\n",
-        board.Read("tmpuser2"));
+    EXPECT_FALSE(fs::exists(board / "tmpuser2"));
+    EXPECT_FALSE(fs::exists(board / "tmpuser"));
     EXPECT_TRUE(fs::is_symlink(board / c.link));
   }
 }
@@ -167,10 +164,12 @@ TEST_F(TovSafetyTest, UserFileNamedAfterAFileTheRunWritesIsLeftAsItWas) {
       {"tmpuser2", "tmpuser2", "tmpuser2", false},
       {"a symbolic link to tmpuser", "USERS", "tmpuser", true},
       {"tov.log", "tov.log", "tov.log", false},
+      {"a symbolic link to tov.log", "USERS", "tov.log", true},
   };
   const std::string told[] = {"the user file tmpuser2 is the sorted work file tmpuser2",
                               "the user file USERS is the work file tmpuser",
-                              "the user file tov.log is the log tov.log"};
+                              "the user file tov.log is the log tov.log",
+                              "the user file USERS is the log tov.log"};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
@@ -182,11 +181,17 @@ TEST_F(TovSafetyTest, UserFileNamedAfterAFileTheRunWritesIsLeftAsItWas) {
 
     const RunResult result = RunProgram("tov", board.path());
 
-    EXPECT_EQ(1, result.exit_status);
-    EXPECT_EQ("tov: error 55: File already open (" + told[i] + ")\n", result.err);
-    // A user file that is the log takes the log's entry and nothing more.
-    EXPECT_EQ(Board() + (c.file == "tov.log" ? kKindFour : ""), board.Read(c.file));
-    EXPECT_TRUE(board.Read("tov.log").ends_with(kKindFour));
+    // A user file that is the log ends with the fatal report: the log's
+    // entry would land in the user file.
+    const bool log = c.file == "tov.log";
+    EXPECT_EQ(log ? 2 : 1, result.exit_status);
+    EXPECT_EQ(log ? "tov: File already open in TOV (" + told[i] + ")\n"
+                  : "tov: error 55: File already open (" + told[i] + ")\n",
+              result.err);
+    EXPECT_EQ(Board(), board.Read(c.file));
+    if (!log) {
+      EXPECT_TRUE(board.Read("tov.log").ends_with(kKindFour));
+    }
     std::vector<std::string> files_after = SortedFileNames(board.path());
     std::erase(files_before, "tov.log");
     std::erase(files_after, "tov.log");

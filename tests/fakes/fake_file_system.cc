@@ -78,6 +78,19 @@ class FakeFile : public SystemFile {
     ++entry_->syncs;
   }
 
+  void ReplaceWhole(std::string_view text) override {
+    file_system_.FireArmed(name_, Operation::kFileLength);  // what the file is
+    if (entry_->pipe || file_system_.NameCount(entry_.get()) != 1) {
+      const std::string old_text = entry_->bytes;
+      ReplaceContent(*this, text, old_text);
+      return;
+    }
+    file_system_.FireArmed(name_, Operation::kWrite);
+    ++entry_->transfers;
+    if (text.size() > file_system_.file_size_limit()) Fail(EFBIG, Operation::kWrite);
+    file_system_.PutNewEntry(name_, *entry_, std::string(text));
+  }
+
  private:
   // The bytes at `offset`, as far as the file-size limit lets them go.
   void Put(std::uint64_t offset, std::span<const char> bytes) {
@@ -149,8 +162,9 @@ void FakeFileSystem::MakePipe(const std::string& name) {
 
 void FakeFileSystem::LimitFileSize(std::uint64_t bytes) { file_size_limit_ = bytes; }
 
-void FakeFileSystem::FailNext(const std::string& name, Operation operation, int system_code) {
-  armed_.push_back({name, operation, system_code});
+void FakeFileSystem::FailNext(const std::string& name, Operation operation, int system_code,
+                              int passed) {
+  armed_.push_back({name, operation, system_code, passed});
 }
 
 int FakeFileSystem::Transfers(const std::string& name) const {
@@ -207,11 +221,27 @@ std::optional<FileIdentity> FakeFileSystem::Identify(const std::string& name) {
   return FileIdentity{1, reinterpret_cast<std::uintptr_t>(found->second.get())};
 }
 
+int FakeFileSystem::NameCount(const Entry* entry) const {
+  return static_cast<int>(std::count_if(
+      files_.begin(), files_.end(), [&](const auto& file) { return file.second.get() == entry; }));
+}
+
+void FakeFileSystem::PutNewEntry(const std::string& name, const Entry& old, std::string bytes) {
+  auto entry = std::make_shared<Entry>(old);
+  entry->bytes = std::move(bytes);
+  ++entry->syncs;  // written and synced before it takes the old one's place
+  files_[name] = std::move(entry);
+}
+
 void FakeFileSystem::FireArmed(const std::string& name, Operation operation) {
   auto armed = std::find_if(armed_.begin(), armed_.end(), [&](const Armed& a) {
     return a.name == name && a.operation == operation;
   });
   if (armed == armed_.end()) return;
+  if (armed->passed > 0) {
+    --armed->passed;
+    return;
+  }
   int system_code = armed->system_code;
   armed_.erase(armed);
   RaiseFromSystem(system_code, operation, name);

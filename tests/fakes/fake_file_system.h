@@ -2,6 +2,11 @@
 // pipes, optional directories, a file-size limit, and failures armed for the
 // next operation on a file.
 //
+// A file replaced whole (SystemFile::ReplaceWhole) is replaced as the real
+// file system replaces it: a file with one name gets a new entry (a new
+// identity) holding the text, or keeps the old one when the write fails; a
+// file with a second name (Link), or a pipe, is written in place.
+//
 // A name "DIR/NAME" lies in directory "DIR", which must have been added with
 // AddDirectory (else opening raises 76); a bare name lies in the current
 // directory, which always exists. Failures are mapped through ErrorFromSystem
@@ -52,8 +57,9 @@ class FakeFileSystem : public FileSystem {
   //   kRead: a ReadAt or Read; kWrite: a WriteAt, Write, Resize or Sync;
   //   kFileLength: a Size;
   //   kRemove: a Remove.
-  // Several failures may be armed; each one fires once.
-  void FailNext(const std::string& name, Operation operation, int system_code);
+  // Several failures may be armed; each one fires once. With `passed`, that
+  // many such operations succeed first.
+  void FailNext(const std::string& name, Operation operation, int system_code, int passed = 0);
 
   // System reads and writes made on the file so far, and its syncs.
   int Transfers(const std::string& name) const;
@@ -66,6 +72,10 @@ class FakeFileSystem : public FileSystem {
 
   // Raises the armed failure of (name, operation), if any; for the open files.
   void FireArmed(const std::string& name, Operation operation);
+  // For the open files: how many names lead to `entry`, and a new entry for
+  // `name` that takes `entry`'s place with `bytes`.
+  int NameCount(const Entry* entry) const;
+  void PutNewEntry(const std::string& name, const Entry& old, std::string bytes);
   std::uint64_t file_size_limit() const { return file_size_limit_; }
 
  private:
@@ -73,6 +83,7 @@ class FakeFileSystem : public FileSystem {
     std::string name;
     Operation operation;
     int system_code;
+    int passed;
   };
 
   bool DirectoryMissing(const std::string& name) const;

@@ -39,6 +39,8 @@ class TmuxPane {
   bool CopyOutputTo(const std::filesystem::path& file) {
     return Tmux("pipe-pane -O 'cat >> " + file.string() + "'") == 0;
   }
+  // Types `keys` into the pane, as tmux send-keys names them ("C-c").
+  bool SendKeys(const std::string& keys) { return Tmux("send-keys " + keys) == 0; }
   // The scrollback and the visible rows, lines the terminal wrapped joined.
   std::vector<std::string> WithScrollback() { return Capture(" -J -S -2000"); }
 

@@ -76,8 +76,10 @@ TEST(KillTest, TovKilledAnywhereLeavesTheOldBulletinOrTheNew) {
   reference.Write("USERS", Board(kUsers));
   const std::chrono::microseconds run_time = RunTime("tov", reference);
   const std::string new_bulletin = reference.Read("BULLET7");
-  const std::set<std::string> own_files = {"USERS",   "tov.prm", "BULLET7",
-                                           "tov.log", "tmpuser", "tmpuser2"};
+  // BULLET7.tov-new is the new bulletin's name for the moment between its
+  // link and its rename; the next run removes one that a kill left.
+  const std::set<std::string> own_files = {"USERS",   "tov.prm",  "BULLET7",        "tov.log",
+                                           "tmpuser", "tmpuser2", "BULLET7.tov-new"};
   std::mt19937 random(1989);
   std::uniform_int_distribution<long> moment(0, 2 * run_time.count());
   int new_ones = 0;
@@ -102,10 +104,11 @@ TEST(KillTest, TovKilledAnywhereLeavesTheOldBulletinOrTheNew) {
     for (const std::string& name : FileNames(board.path())) {
       EXPECT_TRUE(own_files.contains(name)) << name << " left behind";
     }
-    // Whatever the kill left, the next run completes.
-    if (kill % 10 == 0) {
+    // Whatever the kill left, the next run completes and leaves no more.
+    if (kill % 10 == 0 || board.Exists("BULLET7.tov-new")) {
       EXPECT_EQ(0, RunProgram("tov", board.path(), RealClock()).exit_status);
       EXPECT_EQ(new_bulletin, board.Read("BULLET7"));
+      EXPECT_FALSE(board.Exists("BULLET7.tov-new"));
     }
   }
   EXPECT_GT(new_ones, 0) << "no kill came after the bulletin";

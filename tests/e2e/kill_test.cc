@@ -30,13 +30,6 @@ std::string Board(int users) {
   return board;
 }
 
-// The real clock: the kills fall by the real one, and no date is checked.
-RunOptions RealClock() {
-  RunOptions options;
-  options.frozen_time.clear();
-  return options;
-}
-
 std::string Trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
@@ -45,14 +38,14 @@ std::string Trimmed(std::string text) {
 // How long a whole run takes here, so that the kills fall across all of it.
 std::chrono::microseconds RunTime(const std::string& program, const ScratchDir& board) {
   const auto start = std::chrono::steady_clock::now();
-  RunProgram(program, board.path(), RealClock());
+  RunProgram(program, board.path());
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                start);
 }
 
 RunResult KilledAfter(const std::string& program, const ScratchDir& board,
                       std::chrono::microseconds delay) {
-  StartedProgram run(program, board.path(), RealClock());
+  StartedProgram run(program, board.path());
   std::this_thread::sleep_for(delay);
   run.Signal(SIGKILL);
   return run.Wait();
@@ -106,7 +99,7 @@ TEST(KillTest, TovKilledAnywhereLeavesTheOldBulletinOrTheNew) {
     }
     // Whatever the kill left, the next run completes and leaves no more.
     if (kill % 10 == 0 || board.Exists("BULLET7.tov-new")) {
-      EXPECT_EQ(0, RunProgram("tov", board.path(), RealClock()).exit_status);
+      EXPECT_EQ(0, RunProgram("tov", board.path()).exit_status);
       EXPECT_EQ(new_bulletin, board.Read("BULLET7"));
       EXPECT_FALSE(board.Exists("BULLET7.tov-new"));
     }

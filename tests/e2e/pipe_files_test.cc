@@ -59,6 +59,9 @@ void FeedPipe(const std::string& path, const std::string& text) {
 class PipeFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(BBS_TESTS_UNDER_EMULATOR)
+    GTEST_SKIP() << "under qemu-user a process that starts a program while another of its threads waits can hang";
+#endif
     if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     // A program that fails leaves the feeder writing to a pipe nobody reads.
     std::signal(SIGPIPE, SIG_IGN);
@@ -115,6 +118,9 @@ TEST_F(PipeFilesTest, ParameterFileAndBulletinOnPipesAreReadAndWrittenInOrder) {
 class BrokenPipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(BBS_TESTS_UNDER_EMULATOR)
+    GTEST_SKIP() << "under qemu-user a process that starts a program while another of its threads waits can hang";
+#endif
     if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     std::signal(SIGPIPE, SIG_DFL);  // the program starts with the signal's default action
   }

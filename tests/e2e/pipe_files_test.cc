@@ -60,7 +60,7 @@ class PipeFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
 #if defined(BBS_TESTS_UNDER_EMULATOR)
-    GTEST_SKIP() << "under qemu-user a process that starts a program while another of its threads waits can hang";
+    GTEST_SKIP() << "under qemu-user, starting a program beside a waiting thread can hang";
 #endif
     if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     // A program that fails leaves the feeder writing to a pipe nobody reads.
@@ -119,7 +119,7 @@ class BrokenPipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
 #if defined(BBS_TESTS_UNDER_EMULATOR)
-    GTEST_SKIP() << "under qemu-user a process that starts a program while another of its threads waits can hang";
+    GTEST_SKIP() << "under qemu-user, starting a program beside a waiting thread can hang";
 #endif
     if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     std::signal(SIGPIPE, SIG_DFL);  // the program starts with the signal's default action

@@ -1,5 +1,5 @@
-# Linux on arm64 (64-bit Raspberry Pi OS, Debian arm64), cross-built with Debian's
-# aarch64-linux-gnu-g++; the tests run on this machine under qemu-user.
+# Linux on arm64 (64-bit Raspberry Pi OS, Debian arm64), cross-built with
+# Debian's aarch64-linux-gnu-g++; the tests run here under qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)

@@ -1,5 +1,6 @@
-# Linux on armhf (32-bit Raspberry Pi OS on a Pi 2 or later, Debian armhf), cross-built with Debian's
-# arm-linux-gnueabihf-g++; the tests run on this machine under qemu-user.
+# Linux on armhf (32-bit Raspberry Pi OS on a Pi 2 or later, Debian armhf),
+# cross-built with Debian's arm-linux-gnueabihf-g++; the tests run here under
+# qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)

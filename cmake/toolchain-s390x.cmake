@@ -1,5 +1,6 @@
-# Linux on s390x, a big-endian host: the byte-order check, cross-built with Debian's
-# s390x-linux-gnu-g++; the tests run on this machine under qemu-user.
+# Linux on s390x, a big-endian host, cross-built with Debian's
+# s390x-linux-gnu-g++ to show that nothing depends on the host's byte order;
+# the tests run here under qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(CMAKE_CXX_COMPILER s390x-linux-gnu-g++)

@@ -75,6 +75,9 @@ TEST_F(ExternalInterpreterTest, GetsSwitchAndWholeTextAsTwoArgumentsAndItsStatus
 }
 
 TEST_F(ExternalInterpreterTest, ProgramThatCannotBeStartedRaisesIllegalFunctionCall) {
+#if defined(BBS_TESTS_UNDER_EMULATOR)
+  GTEST_SKIP() << "under qemu-user a program that cannot be started is not reported to its parent";
+#endif
   std::filesystem::path not_executable = dir_ / "plain.txt";
   std::ofstream(not_executable) << "echo\n";
   for (const std::filesystem::path& program : {dir_ / "missing.com", not_executable}) {

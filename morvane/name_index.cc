@@ -11,10 +11,15 @@ namespace {
 // third by a byte: the hash and the comparison read the field this way.
 constexpr std::size_t kWordsOfAName[] = {0, 8, 16, 23};
 
+// Eight bytes from `at`, the first byte lowest on every host, so that a name
+// hashes alike everywhere (compilers make this one load where the host is
+// low byte first).
 std::uint64_t WordAt(const char* name, std::size_t at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, name + at, sizeof word);
-  return word;
+  const auto byte = [bytes = name + at](int n) -> std::uint64_t {
+    return static_cast<unsigned char>(bytes[n]);
+  };
+  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24 | byte(4) << 32 | byte(5) << 40 |
+         byte(6) << 48 | byte(7) << 56;
 }
 
 // A name field's hash, made for the fixed 31 bytes (a general string hash

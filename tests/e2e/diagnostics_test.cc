@@ -83,6 +83,9 @@ TEST(DiagnosticsTest, TovFailuresAreToldWithTheFileAndTheSystemsReason) {
 
 // The command interpreter's start is a call of the system too.
 TEST(DiagnosticsTest, AnInterpreterThatCannotStartIsNamedWithTheSystemsReason) {
+#if defined(BBS_TESTS_UNDER_EMULATOR)
+  GTEST_SKIP() << "under qemu-user a program that cannot be started is not reported to its parent";
+#endif
   ScratchDir dir;
   WriteBoard(dir);
   const std::string interpreter = (dir / "no-such-shell").string();

@@ -287,6 +287,9 @@ TEST_F(FaultsTest, OutOfMemoryInTheCityUpdaterIsTrapped) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
+#if defined(BBS_TESTS_UNDER_EMULATOR)
+  GTEST_SKIP() << "qemu-user does not apply an address-space limit to the program it runs";
+#endif
   constexpr std::uintmax_t kUserFileSize = std::uintmax_t{1} << 30;  // 8,388,608 records
   const std::string session = "john sample,Greenvale\r\n";
   dir_.Write("morvane.prm", "USERS\r\nNorthwick\r\n");

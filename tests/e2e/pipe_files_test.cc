@@ -60,6 +60,9 @@ void FeedPipe(const std::string& path, const std::string& text) {
 class PipeFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(BBS_TESTS_UNDER_EMULATOR)
+    GTEST_SKIP() << "under qemu-user, starting a program beside a waiting thread can hang";
+#endif
     if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     // A program that fails leaves the feeder writing to a pipe nobody reads.
     std::signal(SIGPIPE, SIG_IGN);
@@ -154,6 +157,9 @@ TEST_F(PipeFilesTest, MorvaneTakesAUtf8BatchFromANamedPipe) {
 class BrokenPipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(BBS_TESTS_UNDER_EMULATOR)
+    GTEST_SKIP() << "under qemu-user, starting a program beside a waiting thread can hang";
+#endif
     if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     std::signal(SIGPIPE, SIG_DFL);  // the program starts with the signal's default action
   }

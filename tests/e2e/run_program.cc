@@ -100,12 +100,15 @@ class ProgramCopies {
       fs::permissions(directory_, kReadAndRunByAll);
       RequireReachableByOthers(directory_);
     }
-    const fs::path copy = directory_ / program;
-    if (!fs::exists(copy)) {
-      fs::copy_file(ProgramPath(program), copy);
+    // In a cross build the program is a script that starts the guest
+    // program beside it.
+    for (const std::string& name : {program, program + ".guest"}) {
+      const fs::path copy = directory_ / name;
+      if (fs::exists(copy) || !fs::exists(ProgramPath(name))) continue;
+      fs::copy_file(ProgramPath(name), copy);
       fs::permissions(copy, kReadAndRunByAll);
     }
-    return copy.string();
+    return (directory_ / program).string();
   }
 
  private:

@@ -2,8 +2,6 @@
 // process_platform.h) on Windows: Ctrl-C and Ctrl-Break in the console, and
 // the console window closed (or the session ending), come to a console
 // handler, which runs on a thread of its own.
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <csignal>
@@ -37,13 +35,8 @@ BOOL WINAPI NoteConsoleEvent(DWORD event) {
 
 }  // namespace
 
-// Windows has no broken-pipe signal: such a write fails and is trapped. The
-// standard streams are set to take bytes as they are, as on POSIX (no line
-// feed turned into CR LF).
-void IgnoreBrokenPipes() {
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-}
+// Windows has no broken-pipe signal: such a write fails and is trapped.
+void IgnoreBrokenPipes() {}
 
 void CatchInterrupts() {
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0,

@@ -32,14 +32,14 @@ endfunction()
 if(WIN32)
   # The Windows .zip: the programs at its top (the preset sets the program
   # folder to "."), the manual pages as plain
-  # text (formatted here by groff), the README, the licence and the sample
+  # text in UTF-8 (formatted here by groff), the README, the licence and the sample
   # board beside them.
   foreach(page tov/tov.1 morvane/morvane.1 examples/userfile.1)
     get_filename_component(name ${page} NAME_WE)
     set(text ${installed_dir}/${name}.txt)
     add_custom_command(OUTPUT ${text}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${installed_dir}
-      COMMAND sh -c "GROFF_NO_SGR=1 groff -man -Tascii -P-cbou \"$1\" > \"$2\"" sh
+      COMMAND sh -c "GROFF_NO_SGR=1 groff -man -Tutf8 -P-cbou \"$1\" > \"$2\"" sh
               ${PROJECT_SOURCE_DIR}/${page} ${text}
       DEPENDS ${PROJECT_SOURCE_DIR}/${page} VERBATIM)
     add_custom_target(manual_text_${name} ALL DEPENDS ${text})

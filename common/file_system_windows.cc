@@ -4,7 +4,11 @@
 // command the run starts.
 #include "common/file_system_windows.h"
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +80,16 @@ void RaiseFromLastError(Operation where, const std::string& name) {
 }  // namespace windows
 
 namespace {
+
+// The standard streams take bytes as they are, as on POSIX (no line feed
+// written as CR LF): set before main in every program that reaches the
+// files, this source being linked into each of them.
+const bool kStreamsTakeBytes = [] {
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  return true;
+}();
 
 using windows::RaiseFromLastError;
 using windows::Wide;

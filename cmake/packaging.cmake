@@ -29,6 +29,34 @@ function(install_copy source destination)
   install(FILES ${output} DESTINATION ${destination})
 endfunction()
 
+if(WIN32)
+  # The Windows .zip: the programs at its top (the preset sets the program
+  # folder to "."), the manual pages as plain
+  # text in UTF-8 (formatted here by groff), the README, the licence and the sample
+  # board beside them.
+  foreach(page tov/tov.1 morvane/morvane.1 examples/userfile.1)
+    get_filename_component(name ${page} NAME_WE)
+    set(text ${installed_dir}/${name}.txt)
+    add_custom_command(OUTPUT ${text}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${installed_dir}
+      COMMAND sh -c "GROFF_NO_SGR=1 groff -man -Tutf8 -P-cbou \"$1\" > \"$2\"" sh
+              ${PROJECT_SOURCE_DIR}/${page} ${text}
+      DEPENDS ${PROJECT_SOURCE_DIR}/${page} VERBATIM)
+    add_custom_target(manual_text_${name} ALL DEPENDS ${text})
+    install(FILES ${text} DESTINATION .)
+  endforeach()
+  install(FILES README.md DESTINATION .)
+  install(FILES LICENSE DESTINATION . RENAME LICENCE.txt)
+  install(FILES examples/sample-board.txt DESTINATION examples)
+  set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 foreach(page tov/tov.1 morvane/morvane.1 examples/userfile.1)
   install_copy(${page} ${CMAKE_INSTALL_MANDIR}/man1 COMPRESSED)
 endforeach()

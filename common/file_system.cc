@@ -25,17 +25,57 @@ constexpr SystemRow kSystemRows[] = {
     {EROFS, ErrorNumber::kPermissionDenied, false},
     {ETXTBSY, ErrorNumber::kPermissionDenied, false},
     {ENOSPC, ErrorNumber::kDiskFull, false},
+#ifdef EDQUOT  // not every system has it
     {EDQUOT, ErrorNumber::kDiskFull, false},
+#endif
     {EFBIG, ErrorNumber::kDiskFull, false},
     {EMFILE, ErrorNumber::kTooManyFiles, false},
     {ENFILE, ErrorNumber::kTooManyFiles, false},
     {ENODEV, ErrorNumber::kDeviceUnavailable, false},
     {ENXIO, ErrorNumber::kDeviceUnavailable, false},
+#ifdef ENOMEDIUM  // not every system has it
     {ENOMEDIUM, ErrorNumber::kDiskNotReady, false},
+#endif
+#ifdef EMEDIUMTYPE  // not every system has it
     {EMEDIUMTYPE, ErrorNumber::kDiskMediaError, false},
+#endif
     {EIO, ErrorNumber::kDeviceIoError, false},
     // Only a creation that must make a new file fails so: the name is taken.
     {EEXIST, ErrorNumber::kFileAlreadyOpen, false},
+};
+
+// The Windows codes of the same conditions (winerror.h).
+constexpr struct WindowsRow {
+  std::uint32_t system_code;
+  ErrorNumber number;
+  bool kept_by_input_opening;
+} kWindowsRows[] = {
+    {5, ErrorNumber::kPathFileAccessError, true},   // ERROR_ACCESS_DENIED
+    {32, ErrorNumber::kPathFileAccessError, true},  // ERROR_SHARING_VIOLATION
+    {33, ErrorNumber::kPathFileAccessError, true},  // ERROR_LOCK_VIOLATION
+    {123, ErrorNumber::kBadFileName, true},         // ERROR_INVALID_NAME
+    {161, ErrorNumber::kBadFileName, true},         // ERROR_BAD_PATHNAME
+    {206, ErrorNumber::kBadFileName, true},         // ERROR_FILENAME_EXCED_RANGE
+    {3, ErrorNumber::kPathNotFound, true},          // ERROR_PATH_NOT_FOUND
+    {19, ErrorNumber::kPermissionDenied, false},    // ERROR_WRITE_PROTECT
+    {39, ErrorNumber::kDiskFull, false},            // ERROR_HANDLE_DISK_FULL
+    {112, ErrorNumber::kDiskFull, false},           // ERROR_DISK_FULL
+    {1295, ErrorNumber::kDiskFull, false},          // ERROR_DISK_QUOTA_EXCEEDED
+    {4, ErrorNumber::kTooManyFiles, false},         // ERROR_TOO_MANY_OPEN_FILES
+    {15, ErrorNumber::kDeviceUnavailable, false},   // ERROR_INVALID_DRIVE
+    {20, ErrorNumber::kDeviceUnavailable, false},   // ERROR_BAD_UNIT
+    {55, ErrorNumber::kDeviceUnavailable, false},   // ERROR_DEV_NOT_EXIST
+    {21, ErrorNumber::kDiskNotReady, false},        // ERROR_NOT_READY
+    {1112, ErrorNumber::kDiskNotReady, false},      // ERROR_NO_MEDIA_IN_DRIVE
+    {1785, ErrorNumber::kDiskMediaError, false},    // ERROR_UNRECOGNIZED_MEDIA
+    {23, ErrorNumber::kDiskMediaError, false},      // ERROR_CRC
+    {27, ErrorNumber::kDiskMediaError, false},      // ERROR_SECTOR_NOT_FOUND
+    {29, ErrorNumber::kDeviceIoError, false},       // ERROR_WRITE_FAULT
+    {30, ErrorNumber::kDeviceIoError, false},       // ERROR_READ_FAULT
+    {31, ErrorNumber::kDeviceIoError, false},       // ERROR_GEN_FAILURE
+    {1117, ErrorNumber::kDeviceIoError, false},     // ERROR_IO_DEVICE
+    {80, ErrorNumber::kFileAlreadyOpen, false},     // ERROR_FILE_EXISTS
+    {183, ErrorNumber::kFileAlreadyOpen, false},    // ERROR_ALREADY_EXISTS
 };
 
 // The number of any other failure (a missing file included), by operation.
@@ -156,6 +196,16 @@ ErrorNumber ErrorFromSystem(int system_code, Operation where, PathDirectory dire
   if (directory == PathDirectory::kMissing) return ErrorNumber::kPathNotFound;
   for (const SystemRow& row : kSystemRows) {
     if (row.system_code != system_code) continue;
+    if (where == Operation::kOpenInput && !row.kept_by_input_opening) break;
+    return row.number;
+  }
+  return OtherFailure(where);
+}
+
+ErrorNumber ErrorFromSystem(WindowsCode system_code, Operation where, PathDirectory directory) {
+  if (directory == PathDirectory::kMissing) return ErrorNumber::kPathNotFound;
+  for (const WindowsRow& row : kWindowsRows) {
+    if (row.system_code != system_code.value) continue;
     if (where == Operation::kOpenInput && !row.kept_by_input_opening) break;
     return row.number;
   }

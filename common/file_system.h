@@ -148,6 +148,16 @@ enum class PathDirectory { kExists, kMissing };
 ErrorNumber ErrorFromSystem(int system_code, Operation where,
                             PathDirectory directory = PathDirectory::kExists);
 
+// A Windows error code (GetLastError), told apart from an errno value.
+struct WindowsCode {
+  std::uint32_t value;
+};
+
+// The same mapping for a Windows error code: the same conditions give the
+// same numbers.
+ErrorNumber ErrorFromSystem(WindowsCode system_code, Operation where,
+                            PathDirectory directory = PathDirectory::kExists);
+
 // Raises the error number of `system_code` (ErrorFromSystem) for `file`,
 // with the system's text for the code as the failure's reason.
 [[noreturn]] void RaiseFromSystem(int system_code, Operation where, std::string_view file,

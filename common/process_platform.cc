@@ -1,9 +1,6 @@
 #include "common/process_platform.h"
 
-#include <unistd.h>
-
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <string_view>
 
@@ -11,7 +8,6 @@
 #include "common/command_run.h"
 #include "common/console.h"
 #include "common/file_system.h"
-#include "common/interrupts.h"
 #include "common/speaker.h"
 
 namespace bbs {
@@ -19,33 +15,8 @@ namespace {
 
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
-constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // A day: a longer wait is surely a slip in the setting.
 constexpr double kLongestLockWait = 24 * 60 * 60;
-
-// A signal noted just before a blocking call begins would not cut that call
-// short: an alarm every second, while an interrupt is noted, cuts short any
-// such call so that the run looks at the note.
-constexpr unsigned kRecheckSeconds = 1;
-
-extern "C" void NoteInterruptSignal(int signal) {
-  NoteInterrupt(signal);
-  alarm(kRecheckSeconds);
-}
-
-extern "C" void RecheckInterrupt(int) {
-  if (PendingInterrupt() != 0) alarm(kRecheckSeconds);
-}
-
-// Lets `signal` run `handler`; without SA_RESTART, a blocking call it cuts
-// short returns.
-void Catch(int signal, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  sigaction(signal, &action, nullptr);
-}
 
 // The variable's value; empty when it is not set.
 std::string_view Variable(const char* name) {
@@ -73,11 +44,11 @@ std::unique_ptr<CommandInterpreter> InterpreterFor(const ProcessEnvironment& env
 
 ProcessEnvironment ReadProcessEnvironment() {
   ProcessEnvironment environment;
-  environment.output_is_terminal = isatty(kStandardOutput) == 1 && Variable("TERM") != "dumb";
+  environment.output_is_terminal = IsTerminalStream(kStandardOutput) && Variable("TERM") != "dumb";
   environment.colours =
       Variable("NO_COLOR").empty() ? ColourMode::kColours : ColourMode::kNoColours;
   environment.comspec = Variable("COMSPEC");
-  environment.error_is_terminal = isatty(kStandardError) == 1;
+  environment.error_is_terminal = IsTerminalStream(kStandardError);
   environment.lock_wait_steps = LockWaitSteps(Variable("BBS_LOCK_WAIT"));
   return environment;
 }
@@ -90,29 +61,6 @@ int LockWaitSteps(std::string_view seconds_text) {
     return kDefaultLockWaitSteps;
   }
   return static_cast<int>(std::lround(seconds * 10));
-}
-
-void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
-
-void CatchInterrupts() {
-  Catch(SIGALRM, RecheckInterrupt);
-  for (int signal : kInterruptSignals) {
-    struct sigaction before {};
-    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
-    Catch(signal, NoteInterruptSignal);
-  }
-}
-
-void EndByInterrupt() {
-  const int signal = PendingInterrupt();
-  alarm(0);
-  std::signal(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  std::raise(signal);
-  std::_Exit(128 + signal);  // not reached: the signal's action ends the process
 }
 
 ProcessPlatform::ProcessPlatform(const ProcessEnvironment& environment)

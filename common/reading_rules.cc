@@ -396,10 +396,8 @@ std::string QuotedLine(std::initializer_list<std::string_view> texts) {
 }
 
 std::uint8_t AdvanceColumn(std::uint8_t counter, std::string_view bytes) {
-  // The last carriage return, searched for many bytes at a time (memrchr).
-  if (const void* found = memrchr(bytes.data(), '\r', bytes.size())) {
-    const auto last_return =
-        static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+  // The last carriage return.
+  if (const std::size_t last_return = bytes.rfind('\r'); last_return != std::string_view::npos) {
     counter = 0;
     bytes.remove_prefix(last_return + 1);
   }

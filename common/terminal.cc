@@ -1,11 +1,7 @@
 #include "common/terminal.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 
 #include "common/clock.h"
 #include "common/code_page_437.h"
@@ -229,25 +225,6 @@ void TerminalDisplay::Draw(Screen& screen) {
   last_draw_seconds_ = clock_.SteadySeconds();
   requests_since_draw_ = 0;
   Write(bytes + ChangeBytes(screen, changes, size, colours_));
-}
-
-// The terminal's size; 80 x 25 when it cannot be told.
-TerminalSize TerminalDisplay::QuerySize() const {
-  winsize window{};
-  if (ioctl(fd_, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 || window.ws_col == 0) {
-    return {};
-  }
-  return {window.ws_row, window.ws_col};
-}
-
-// A terminal that takes no more is left as it is: drawing never fails.
-void TerminalDisplay::Write(std::string_view bytes) const {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;  // a signal the run notes
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 }  // namespace bbs

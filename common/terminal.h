@@ -71,6 +71,11 @@ std::string ScrollAwayBytes(TerminalSize size, ColourMode colours);
 // last row, with the picture's lowest rows just above it.
 std::string FinishBytes(const Screen& screen, TerminalSize size, ColourMode colours);
 
+// Whether the stream open as `fd` is a terminal. On Windows a console counts
+// only when it takes virtual-terminal sequences (Windows 10 and later); it is
+// then set to take them, and to show UTF-8, until the process ends.
+bool IsTerminalStream(int fd);
+
 class Display {
  public:
   virtual ~Display() = default;

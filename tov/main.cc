@@ -20,9 +20,12 @@ namespace {
 // this size.
 constexpr int kLargeBlockLimit = 32 * 1024 * 1024;
 
+// Only where the C library takes these settings (not on Windows).
 void KeepFreedMemory() {
+#ifdef M_MMAP_THRESHOLD
   mallopt(M_MMAP_THRESHOLD, kLargeBlockLimit);
   mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlockLimit);
+#endif
 }
 
 }  // namespace

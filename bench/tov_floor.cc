@@ -1,26 +1,30 @@
 // The floor of tov: a lean program that does the file work of a complete tov
 // run and nothing else, so that bench/run can say how far tov is from it.
 //
-// In the working directory, as tov does: reads tov.prm (five lines), scans
-// the user file, writes tmpuser, sorts it into tmpuser2 in the built-in sort's
-// order, reads tmpuser2 back, appends the bulletin entry to tov.log, writes
-// the bulletin (composed in memory, written into a new unnamed file beside
-// the old one, synced, given the old one's mode, and renamed over it) and
-// removes the work files. The work files are removed and created anew
-// without following links, and read into memory (never mapped: another
-// process could cut them short). The files it leaves are byte for byte those of
-// tov on the benchmark boards, which is what bench/run checks.
+// In the working directory, as tov does: takes the directory's lock (an
+// advisory flock on "."), catches SIGINT, SIGTERM and SIGHUP (a run stopped so
+// leaves the old bulletin), reads tov.prm (five lines), scans the user file,
+// writes tmpuser, sorts it into tmpuser2 in the built-in sort's order, reads
+// tmpuser2 back, appends the bulletin entry to tov.log, writes the bulletin
+// (into a new unnamed file beside the old one, synced, given the old one's
+// mode, and renamed over it) and removes the work files. The work files are
+// removed and created anew without following links, and read into memory
+// (never mapped: another process could cut them short). The files it leaves
+// are byte for byte those of tov on the benchmark boards, which is what
+// bench/run checks.
 //
-// It reads the user file by mapping it,
-// writes the work files through one reused 64 KiB buffer and the bulletin in
-// one piece from memory, and reuses its memory where it can: a first touch of
-// a page costs a few microseconds here.
+// It takes no more fresh memory than the work needs: the user file is
+// mapped; one 64 KiB buffer carries every file written, the bulletin too,
+// which is written as it is composed; the work file's bytes are read into one
+// buffer, which then takes the sorted file's bytes, of the same length; the
+// sort's line list is then the bulletin's entry list.
 //
 // No screen, no recovery: any failure stops it with status 1. What the
 // benchmark boards never hold is left out: a title too long for one line,
 // bytes below 32 inside a bulletin cell (they take no column), NUL bytes in a
 // city (the field-reading rule drops them), an empty user file.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -82,14 +86,45 @@ void WriteAt(int descriptor, std::string_view bytes, std::size_t offset) {
   }
 }
 
-std::string ReadSmallFile(const char* name) {
+// The file's bytes into `bytes`, whose room is reused.
+void ReadWholeFile(const char* name, std::string& bytes) {
   const int descriptor = Open(name, O_RDONLY);
-  std::string bytes(SizeOf(descriptor), '\0');
+  bytes.resize(SizeOf(descriptor));
   if (::pread(descriptor, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
     Stop(name);
   }
   ::close(descriptor);
+}
+
+std::string ReadSmallFile(const char* name) {
+  std::string bytes;
+  ReadWholeFile(name, bytes);
   return bytes;
+}
+
+// --- The lock and the signals, as tov takes them.
+
+volatile sig_atomic_t interrupted = 0;
+
+void NoteInterrupt(int) { interrupted = 1; }
+
+void CatchInterrupts() {
+  ::signal(SIGPIPE, SIG_IGN);
+  struct sigaction action {};
+  action.sa_handler = NoteInterrupt;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    if (::sigaction(signal, &action, nullptr) != 0) Stop("sigaction");
+  }
+}
+
+void StopWhenInterrupted() {
+  if (interrupted) Stop("interrupted");
+}
+
+// Held until the process ends.
+void LockWorkingDirectory() {
+  const int directory = Open(".", O_RDONLY | O_DIRECTORY);
+  if (::flock(directory, LOCK_EX | LOCK_NB) != 0) Stop("flock");
 }
 
 // A file's bytes, mapped for reading. Past its end, up to the end of the last
@@ -116,37 +151,63 @@ class MappedFile {
   std::size_t size_;
 };
 
-// A new file written through `buffer` (its room reused), 64 KiB at a time.
+// An open file written from its start through `buffer` (its room reused), 64
+// KiB at a time; Flush writes out the rest.
 class PieceWriter {
  public:
   static constexpr std::size_t kPieceSize = 64 * 1024;
 
-  PieceWriter(const char* name, std::string& buffer) : descriptor_(OpenNew(name)), buffer_(buffer) {
+  PieceWriter(int descriptor, std::string& buffer) : descriptor_(descriptor), buffer_(buffer) {
     buffer_.clear();
     buffer_.reserve(kPieceSize);
-  }
-  ~PieceWriter() {
-    Flush();
-    ::close(descriptor_);
   }
   PieceWriter(const PieceWriter&) = delete;
   PieceWriter& operator=(const PieceWriter&) = delete;
 
-  void Add(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kPieceSize) Flush();
-    buffer_.append(bytes);
-  }
+  int descriptor() const { return descriptor_; }
 
- private:
+  // The bytes, written out once a piece is full: a text may be added a
+  // part at a time (Room, then Added).
+  void Add(std::string_view bytes) {
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    Added(bytes.size());
+  }
+  void Add(char byte) { Add(std::string_view(&byte, 1)); }
+  void AddBlanks(std::size_t count) {
+    std::memset(Room(count), ' ', count);
+    Added(count);
+  }
+  // Room for `count` more bytes (at most a piece), at the end of the piece.
+  char* Room(std::size_t count) {
+    if (buffer_.size() + count > kPieceSize) Flush();
+    used_ = buffer_.size();
+    buffer_.resize(used_ + count);
+    return buffer_.data() + used_;
+  }
+  // `count` of the bytes of the last Room are taken; the rest is given back.
+  void Added(std::size_t count) { buffer_.resize(used_ + count); }
+
   void Flush() {
     WriteAt(descriptor_, buffer_, offset_);
     offset_ += buffer_.size();
     buffer_.clear();
   }
 
+ private:
   int descriptor_;
   std::string& buffer_;
   std::size_t offset_ = 0;
+  std::size_t used_ = 0;
+};
+
+// A work file: created anew, written through `buffer`, closed.
+class WorkFileWriter : public PieceWriter {
+ public:
+  WorkFileWriter(const char* name, std::string& buffer) : PieceWriter(OpenNew(name), buffer) {}
+  ~WorkFileWriter() {
+    Flush();
+    ::close(descriptor());
+  }
 };
 
 // --- tov.prm: three lines, then the two levels on lines of their own.
@@ -219,7 +280,7 @@ Counts ScanUsers(const Parameters& parameters, std::string& piece) {
   const MappedFile user_file(parameters.user_file.c_str());
   const std::string_view users = user_file.text();
   const float record_count = static_cast<float>(static_cast<double>(users.size()) / kRecordLength);
-  PieceWriter out(kWorkFile, piece);
+  WorkFileWriter out(kWorkFile, piece);
   std::string line;
   Counts counts;
   float record_number = 1;
@@ -285,10 +346,10 @@ bool BeforeFrom(std::string_view a, std::string_view b, std::size_t from) {
   return a < b;
 }
 
-// Reads tmpuser and writes its lines sorted to tmpuser2 through `piece`;
-// `lines` keeps its room for the list.
-void SortWorkFile(std::vector<Line>& lines, std::string& piece) {
-  const std::string work = ReadSmallFile(kWorkFile);
+// Reads tmpuser into `work` and writes its lines sorted to tmpuser2 through
+// `piece`; `lines` keeps its room for the list.
+void SortWorkFile(std::string& work, std::vector<Line>& lines, std::string& piece) {
+  ReadWholeFile(kWorkFile, work);
   const std::string_view text = work;
   lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
   for (std::size_t start = 0; start < text.size();) {
@@ -303,7 +364,7 @@ void SortWorkFile(std::vector<Line>& lines, std::string& piece) {
     return BeforeFrom(text.substr(a.offset, a.length), text.substr(b.offset, b.length),
                       8 * kKeyWords);
   });
-  PieceWriter out(kSortedWorkFile, piece);
+  WorkFileWriter out(kSortedWorkFile, piece);
   for (const Line& line : lines) {
     out.Add(text.substr(line.offset, line.length));
     out.Add("\r\n");
@@ -387,14 +448,14 @@ std::string DateStamp() {
 
 // ":", the text from its centring column on, ":" in column 79 (a text of at
 // most 77 bytes).
-void AppendCentredLine(std::string& out, std::string_view text) {
+void AddCentredLine(PieceWriter& out, std::string_view text) {
   const int column =
       static_cast<int>(std::nearbyint((80.0 - static_cast<double>(text.size())) / 2));
-  out += ':';
-  out.append(static_cast<std::size_t>(column - 2), ' ');
-  out += text;
-  out.append(static_cast<std::size_t>(78 - (column - 1) - static_cast<int>(text.size())), ' ');
-  out += ":\r\n";
+  out.Add(':');
+  out.AddBlanks(static_cast<std::size_t>(column - 2));
+  out.Add(text);
+  out.AddBlanks(static_cast<std::size_t>(78 - (column - 1) - static_cast<int>(text.size())));
+  out.Add(":\r\n");
 }
 
 // The lines of tmpuser2 whose name begins with a byte from "A" up, into
@@ -414,54 +475,61 @@ void LoadList(std::string_view sorted, std::vector<Line>& entries) {
 
 // ": " and the cell "NAME - CITY" of a "NAME","CITY" line, cut or padded to
 // 37 columns; a blank cell for none.
-void AppendCell(std::string& out, std::string_view sorted, const Line* entry) {
-  out += ": ";
-  const std::size_t start = out.size();
+void AddCell(PieceWriter& out, std::string_view sorted, const Line* entry) {
+  out.Add(": ");
+  char* const cell = out.Room(kCellWidth);
+  std::size_t filled = 0;
   if (entry != nullptr) {
     const std::string_view line = sorted.substr(entry->offset, entry->length);
     const std::size_t name_end = line.find('"', 1);
     const std::size_t city_end = line.find('"', name_end + 3);
-    out.append(line.substr(1, name_end - 1))
-        .append(" - ")
-        .append(line.substr(name_end + 3, city_end - name_end - 3));
-    out.resize(std::min(out.size(), start + kCellWidth));
+    for (const std::string_view part : {line.substr(1, name_end - 1), std::string_view(" - "),
+                                        line.substr(name_end + 3, city_end - name_end - 3)}) {
+      const std::size_t taken = std::min(part.size(), kCellWidth - filled);
+      std::memcpy(cell + filled, part.data(), taken);
+      filled += taken;
+    }
   }
-  out.append(start + kCellWidth - out.size(), ' ');
+  std::memset(cell + filled, ' ', kCellWidth - filled);
+  out.Added(kCellWidth);
 }
 
-void ComposeBulletin(std::string& out, const Parameters& parameters, std::string_view sorted,
+void ComposeBulletin(PieceWriter& out, const Parameters& parameters, std::string_view sorted,
                      const std::vector<Line>& entries) {
-  constexpr std::size_t kLineLength = 81;
   const std::size_t rows = (entries.size() + 1) / 2;
-  out.reserve(3 + (7 + rows) * kLineLength);
-  out += " \r\n";
-  out += kBorderLine;
-  AppendCentredLine(out, parameters.title);
-  AppendCentredLine(out, DateStamp());
-  out += kBorderLine;
-  out += kDividerRow;
+  out.Add(" \r\n");
+  out.Add(kBorderLine);
+  AddCentredLine(out, parameters.title);
+  AddCentredLine(out, DateStamp());
+  out.Add(kBorderLine);
+  out.Add(kDividerRow);
   for (std::size_t row = 0; row < rows; ++row) {
-    AppendCell(out, sorted, &entries[row]);
-    AppendCell(out, sorted, row + rows < entries.size() ? &entries[row + rows] : nullptr);
-    out += ":\r\n";
+    AddCell(out, sorted, &entries[row]);
+    AddCell(out, sorted, row + rows < entries.size() ? &entries[row + rows] : nullptr);
+    out.Add(":\r\n");
   }
-  out += kDividerRow;
-  out += kBorderLine;
+  out.Add(kDividerRow);
+  out.Add(kBorderLine);
 }
 
-// A new file in the old one's place: unnamed in its directory, written,
-// synced, given the old one's mode, named and renamed over it. (The boards'
-// bulletins are single-link files of the running account, in the working
-// directory.)
-void CommitByRename(const char* name, std::string_view bulletin) {
+// A new file in the old one's place: unnamed in its directory, given the old
+// one's mode, written by `compose` through `piece`, synced, named and renamed
+// over it; a run interrupted before the rename leaves the old one. (The
+// boards' bulletins are single-link files of the running account, in the
+// working directory.)
+template <typename Compose>
+void CommitByRename(const char* name, std::string& piece, const Compose& compose) {
   const int old = Open(name, O_WRONLY | O_CREAT);
   struct stat status;
   if (::fstat(old, &status) != 0) Stop("fstat");
   const int descriptor = Open(".", O_TMPFILE | O_WRONLY);
   if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) Stop("flock");
   if (::fchmod(descriptor, status.st_mode & 07777) != 0) Stop("fchmod");
-  WriteAt(descriptor, bulletin, 0);
+  PieceWriter out(descriptor, piece);
+  compose(out);
+  out.Flush();
   if (::fsync(descriptor) != 0) Stop("fsync");
+  StopWhenInterrupted();
   const std::string proc = "/proc/self/fd/" + std::to_string(descriptor);
   const std::string new_name = std::string(name) + ".tov-new";
   if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, new_name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -475,21 +543,22 @@ void CommitByRename(const char* name, std::string_view bulletin) {
 }  // namespace
 
 int main() {
+  LockWorkingDirectory();
+  CatchInterrupts();
   const Parameters parameters = ReadParameters();
-  std::string piece;  // the buffer of every file written in pieces
+  std::string piece;  // the buffer of every file written
   const Counts counts = ScanUsers(parameters, piece);
 
+  std::string work;         // tmpuser's bytes, then tmpuser2's
   std::vector<Line> lines;  // the work file's lines, then the list's
-  SortWorkFile(lines, piece);
-  LogBulletinCreated(parameters, counts);
+  SortWorkFile(work, lines, piece);
+  StopWhenInterrupted();
 
-  std::string bulletin;
-  {
-    const std::string sorted = ReadSmallFile(kSortedWorkFile);
-    LoadList(sorted, lines);
-    ComposeBulletin(bulletin, parameters, sorted, lines);
-  }
-  CommitByRename(parameters.bulletin_file.c_str(), bulletin);
+  ReadWholeFile(kSortedWorkFile, work);
+  LoadList(work, lines);
+  CommitByRename(parameters.bulletin_file.c_str(), piece,
+                 [&](PieceWriter& out) { ComposeBulletin(out, parameters, work, lines); });
+  LogBulletinCreated(parameters, counts);
 
   if (::unlink(kWorkFile) != 0 || ::unlink(kSortedWorkFile) != 0) Stop("unlink");
   return 0;

@@ -271,7 +271,11 @@ void Files::MapFields(int number, std::initializer_list<int> widths) {
   RecordsOf(number).MapFields(std::span(widths.begin(), widths.size()));
 }
 
-void Files::RecordRead(int number, std::int32_t record) { RecordsOf(number).Read(record); }
+std::string_view Files::RecordRead(int number, std::int32_t record) {
+  RecordFile& records = RecordsOf(number);
+  records.Read(record);
+  return records.buffer();
+}
 
 // Records that another number of the same file read ahead are dropped,
 // before the write, which may change the file even when it fails.
@@ -296,10 +300,6 @@ void Files::DropReadAheadElsewhere(int number) {
     }
   }
 }
-
-std::string_view Files::Record(int number) { return RecordsOf(number).buffer(); }
-
-RecordFile& Files::Records(int number) { return RecordsOf(number); }
 
 std::string_view Files::FieldView(int number, int index) {
   return RecordsOf(number).FieldView(index);
@@ -353,7 +353,6 @@ TextReader& Files::ReaderOf(int number) {
   return *file.reader;
 }
 
-// 54 on a text file.
 RecordFile& Files::RecordsOf(int number) {
   OpenFile& file = Get(number);
   if (!file.records) Raise(ErrorNumber::kBadFileMode, file.name);

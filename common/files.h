@@ -87,17 +87,13 @@ class Files {
   std::int32_t FileLength(int number);
   // Lays fields of the given widths over the record buffer from its first byte.
   void MapFields(int number, std::initializer_list<int> widths);
-  void RecordRead(int number, std::int32_t record);
+  // Reads record `record` into the record buffer and returns the buffer
+  // (record length bytes), seen until it next changes.
+  std::string_view RecordRead(int number, std::int32_t record);
   void RecordWrite(int number, std::int32_t record);
   // Writes only mapped field `index` of the record buffer into record
   // `record` of the file, leaving its other bytes as the file holds them.
   void RecordWriteField(int number, std::int32_t record, int index);
-  // The whole record buffer (record length bytes).
-  std::string_view Record(int number);
-  // The record file open as `number` (raises as RecordRead does), valid while
-  // the number stays open: a caller that reads many records in a row reads
-  // them from it without looking the number up for each.
-  RecordFile& Records(int number);
   // The current bytes of mapped field `index` (0-based, in mapping order),
   // seen in the record buffer until it next changes.
   std::string_view FieldView(int number, int index);
@@ -117,6 +113,7 @@ class Files {
   OpenFile& Get(int number);
   TextWriter& WriterOf(int number);
   TextReader& ReaderOf(int number);
+  // The one way to the record file open as `number`: 54 on a text file.
   RecordFile& RecordsOf(int number);
   // Ends the read-ahead of every other number open on the same file.
   void DropReadAheadElsewhere(int number);

@@ -494,18 +494,15 @@ TEST_F(FilesTest, RecordReadsOfWholeShortAndMissingRecords) {
   files_.OpenRandom("USERS", 1);
   EXPECT_EQ(300, files_.FileLength(1));
 
-  files_.RecordRead(1, 2);
-  EXPECT_EQ(bytes.substr(128, 128), files_.Record(1));
+  EXPECT_EQ(bytes.substr(128, 128), files_.RecordRead(1, 2));
   EXPECT_FALSE(files_.AtEnd(1));
 
-  files_.RecordRead(1, 3);
-  EXPECT_EQ(bytes.substr(256) + std::string(84, '\0'), files_.Record(1));
+  EXPECT_EQ(bytes.substr(256) + std::string(84, '\0'), files_.RecordRead(1, 3));
   EXPECT_TRUE(files_.AtEnd(1));
 
   files_.RecordRead(1, 1);
   EXPECT_FALSE(files_.AtEnd(1));
-  files_.RecordRead(1, 9);
-  EXPECT_EQ(std::string(128, '\0'), files_.Record(1));
+  EXPECT_EQ(std::string(128, '\0'), files_.RecordRead(1, 9));
   EXPECT_TRUE(files_.AtEnd(1));
 }
 
@@ -521,8 +518,7 @@ TEST_F(FilesTest, RecordsReadInOrderMatchTheFile) {
   files_.OpenRandom("USERS", 1);
   std::string read;
   for (int r = 1; r <= kRecords; ++r) {
-    files_.RecordRead(1, r);
-    read += files_.Record(1);
+    read += files_.RecordRead(1, r);
   }
   EXPECT_EQ(fs_.Contents("USERS"), read);
 }
@@ -531,16 +527,15 @@ TEST_F(FilesTest, FieldMapShowsAndChangesTheRecordBuffer) {
   fs_.Put("USERS", Numbered(2, 128));
   files_.OpenRandom("USERS", 1);
   files_.MapFields(1, {31, 31, 24, 42});
-  files_.RecordRead(1, 2);
-  std::string record(files_.Record(1));
+  const std::string record(files_.RecordRead(1, 2));
   EXPECT_EQ(record.substr(62, 24), files_.FieldView(1, 2));
 
   files_.AssignField(1, 2, "PARIS");
   files_.AssignField(1, 0, std::string(40, 'N'));
-  std::string expected = std::string(31, 'N') + record.substr(31, 31) + "PARIS" +
-                         std::string(19, ' ') + record.substr(86);
-  EXPECT_EQ(expected, files_.Record(1));
+  EXPECT_EQ(std::string(31, 'N'), files_.FieldView(1, 0));
+  EXPECT_EQ(record.substr(31, 31), files_.FieldView(1, 1));
   EXPECT_EQ("PARIS" + std::string(19, ' '), files_.FieldView(1, 2));
+  EXPECT_EQ(record.substr(86), files_.FieldView(1, 3));
 }
 
 TEST_F(FilesTest, FieldMapErrors) {
@@ -561,10 +556,8 @@ TEST_F(FilesTest, RecordWriteReplacesOneRecordAndReadsSeeIt) {
   files_.RecordWrite(1, 2);
 
   std::string changed = "CHANGED" + std::string(121, ' ');
-  files_.RecordRead(1, 2);
-  EXPECT_EQ(changed, files_.Record(1));
-  files_.RecordRead(2, 2);  // in order for number 2
-  EXPECT_EQ(changed, files_.Record(2));
+  EXPECT_EQ(changed, files_.RecordRead(1, 2));
+  EXPECT_EQ(changed, files_.RecordRead(2, 2));  // in order for number 2
   EXPECT_EQ(Numbered(1, 128) + changed + Numbered(3, 128).substr(256), fs_.Contents("USERS"));
 }
 
@@ -587,8 +580,7 @@ TEST_F(FilesTest, ReadOnlyFileOpensForRandomAccessForReadingOnly) {
   fs_.Put("USERS", Numbered(1, 128));
   fs_.SetReadOnly("USERS");
   files_.OpenRandom("USERS", 1);
-  files_.RecordRead(1, 1);
-  EXPECT_EQ(Numbered(1, 128), files_.Record(1));
+  EXPECT_EQ(Numbered(1, 128), files_.RecordRead(1, 1));
   EXPECT_RAISES(ErrorNumber::kPathFileAccessError, files_.RecordWrite(1, 1));
 }
 
@@ -657,8 +649,7 @@ TEST_F(RealFilesTest, RecordFileRoundTrip) {
   files_.AssignField(1, 0, "REC2");
   files_.RecordWrite(1, 2);
   EXPECT_EQ(256, files_.FileLength(1));
-  files_.RecordRead(1, 1);
-  EXPECT_EQ(std::string(128, '\0'), files_.Record(1));
+  EXPECT_EQ(std::string(128, '\0'), files_.RecordRead(1, 1));
   files_.RecordRead(1, 2);
   EXPECT_EQ("REC2 ", files_.FieldView(1, 0));
   EXPECT_FALSE(files_.AtEnd(1));

@@ -280,43 +280,6 @@ void ReadFieldInto(ByteSource& in, std::string& text) {
   }
 }
 
-namespace {
-
-// The end of a quoted text that starts at `at`: its closing quote, when
-// `follow` comes right after that quote and the text is no longer than a
-// text may be; null otherwise.
-const char* QuotedTextEnd(const char* at, const char* end, std::string_view follow) {
-  const auto* quote = static_cast<const char*>(std::memchr(at, kQuote, end - at));
-  if (quote == nullptr || static_cast<std::size_t>(quote - at) > kMaxTextLength) return nullptr;
-  if (static_cast<std::size_t>(end - quote) < follow.size() ||
-      std::memcmp(quote, follow.data(), follow.size()) != 0) {
-    return nullptr;
-  }
-  return quote;
-}
-
-}  // namespace
-
-bool ReadQuotedPairInPlace(TextSource& in, std::string_view& first, std::string_view& second) {
-  const std::string_view bytes = in.Available();
-  const char* const end = bytes.data() + bytes.size();
-  if (bytes.empty() || bytes.front() != kQuote) return false;
-  const char* const first_start = bytes.data() + 1;
-  const char* const first_end = QuotedTextEnd(first_start, end, "\",\"");
-  if (first_end == nullptr) return false;
-  const char* const second_start = first_end + 3;
-  const char* const second_end = QuotedTextEnd(second_start, end, "\"\r\n");
-  if (second_end == nullptr) return false;
-  if (in.holds_nul() && (std::memchr(first_start, '\0', first_end - first_start) != nullptr ||
-                         std::memchr(second_start, '\0', second_end - second_start) != nullptr)) {
-    return false;
-  }
-  in.Advance(static_cast<std::size_t>(second_end + 3 - bytes.data()));
-  first = std::string_view(first_start, static_cast<std::size_t>(first_end - first_start));
-  second = std::string_view(second_start, static_cast<std::size_t>(second_end - second_start));
-  return true;
-}
-
 // Line feeds are dropped; a carriage return after one is kept in the field.
 float ReadNumericField(ByteSource& in) {
   SkipBlanksBeforeField(in);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -134,19 +133,12 @@ class TextSource : public ByteSource {
  public:
   explicit TextSource(std::string_view bytes, LineEnds line_ends = LineEnds::kCrLf,
                       std::string name = {})
-      : ByteSource(std::move(name), line_ends),
-        holds_nul_(!bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr) {
+      : ByteSource(std::move(name), line_ends) {
     SetWindow(bytes.data(), bytes.data() + bytes.size());
   }
 
-  // Whether any of the bytes is a NUL: looked for once, in the whole text,
-  // so that a field need not be searched for one (ReadQuotedPairInPlace).
-  bool holds_nul() const { return holds_nul_; }
-
  private:
   bool Refill() override { return false; }
-
-  const bool holds_nul_;
 };
 
 // Fields and lines are texts: one that would grow past the longest text
@@ -158,14 +150,6 @@ class TextSource : public ByteSource {
 std::string ReadField(ByteSource& in);
 // The same into `text`, whose former content is replaced (its room is reused).
 void ReadFieldInto(ByteSource& in, std::string& text);
-
-// Two fields read by the field-reading rule without a copy, for the line the
-// quoted-writing rule makes of two texts: when the next bytes of a text held
-// whole are "A","B" CR LF, with no quote or NUL byte in A and B, consumes that
-// line, sets `first` and `second` to views of A and B in the source's text,
-// which is what two ReadField calls would give, and returns true. Otherwise
-// consumes nothing and returns false.
-bool ReadQuotedPairInPlace(TextSource& in, std::string_view& first, std::string_view& second);
 
 // Numeric-field rule: one field converted by the numeric-value rule and
 // stored as a single. Raises 62 like ReadField, 6 beyond the single range.

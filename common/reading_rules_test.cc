@@ -103,64 +103,6 @@ TEST(FieldReadingRule, QuotedLineReadsBackIntoTheSameTexts) {
   EXPECT_TRUE(in.AtEnd());
 }
 
-// Reads a pair of fields in place where it can, else by the field-reading
-// rule; both ways give the same texts and leave the source at the same place.
-TEST(QuotedPairInPlace, ReadsWhatTwoFieldReadsReadOrNothing) {
-  struct Case {
-    std::string bytes;
-    bool in_place;
-  };
-  const Case cases[] = {
-      {"\"SMITH, ANN\",\"SPRINGFIELD\"\r\n\"B\",\"C\"\r\n", true},
-      {"\"\",\"\"\r\n", true},
-      {"\"A\r\nB\",\"C\nD\"\r\n", true},  // a line end inside a quoted text is text
-      {"\"  A  \",\"\x8E\tB\"\r\n", true},
-      {"\"A\",\"B\"\n\"C\",\"D\"\r\n", false},  // a line feed alone
-      {"\"A\",\"B\"\r\r\n", false},
-      {"\"A\" ,\"B\"\r\n", false},
-      {" \"A\",\"B\"\r\n", false},
-      {"\"A\",\"B\",\"C\",\"D\"\r\n", false},  // four fields on a line
-      {"A,B\r\n", false},
-      {"\"A\",B\r\n", false},
-      {"\"A\",\"B\"", false},  // no line end
-      {"\"A\",\"B", false},
-      {"\"A\0B\",\"C\"\r\n"s, false},  // a NUL, which the rule drops
-      {"\"A\",\"C\0\"\r\n"s, false},
-      {"\"A\",\"B\x1a\"\r\n", false},  // the end-of-file mark ends the text
-      {"\"A\",\"B\"\r\n\x1a\"C\",\"D\"\r\n", true},
-      {"\"" + std::string(32767, 'x') + "\",\"B\"\r\n", true},
-      {"\"" + std::string(32768, 'x') + "\",\"B\"\r\n", false},  // longer than a text
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 40)));
-    for (LineEnds line_ends : {LineEnds::kCrLf, LineEnds::kCrLfOrLf}) {
-      TextSource in_place(c.bytes, line_ends);
-      TextSource by_rule(c.bytes, line_ends);
-      std::string_view first_in_place;
-      std::string_view second_in_place;
-      const bool read = ReadQuotedPairInPlace(in_place, first_in_place, second_in_place);
-      EXPECT_EQ(c.in_place, read);
-      if (!read) {
-        EXPECT_EQ(by_rule.Available(), in_place.Available()) << "nothing is consumed";
-        continue;
-      }
-      std::string first;
-      std::string second;
-      try {
-        first = ReadField(by_rule);
-        second = ReadField(by_rule);
-      } catch (const Failure& failure) {
-        ADD_FAILURE() << "the rule raises " << AsInt(failure.number());
-        continue;
-      }
-      EXPECT_EQ(first, first_in_place);
-      EXPECT_EQ(second, second_in_place);
-      EXPECT_EQ(std::string(by_rule.Available()), std::string(in_place.Available()));
-      EXPECT_EQ(by_rule.AtEnd(), in_place.AtEnd());
-    }
-  }
-}
-
 TEST(LineReadingRule, ReadsLines) {
   const TextCase cases[] = {
       {"ONE\r\nTWO\r\n", {"ONE", "TWO"}},

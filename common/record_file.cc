@@ -21,7 +21,7 @@ RecordFile::RecordFile(SystemFile& file, Access granted, int record_length, std:
       refusal_(std::move(refusal)),
       buffer_(static_cast<std::size_t>(record_length), '\0') {}
 
-void RecordFile::ReadAny(std::int32_t record) {
+void RecordFile::Read(std::int32_t record) {
   std::uint64_t offset = OffsetOf(record);
   if (granted_ == Access::kWrite) Refuse();
   const bool in_order = record == last_read_ + 1;

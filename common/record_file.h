@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,24 +37,7 @@ class RecordFile {
   // Record read: raises 63 below 1. Bytes missing from the file read as zero
   // bytes and set the end-of-file flag; a whole record clears it. A read in
   // order (record n + 1 after record n) may come from the read-ahead.
-  //
-  // The usual read is inline: the next record, held whole by the read-ahead,
-  // which only a read that passed the checks (a record from 1 on, a file
-  // open for reading) ever fills. A scan of a large file makes tens of
-  // thousands of them.
-  void Read(std::int32_t record) {
-    if (record == last_read_ + 1 && ahead_.valid) {
-      const std::size_t length = buffer_.size();
-      const std::uint64_t offset = static_cast<std::uint64_t>(record - 1) * length;
-      if (offset >= ahead_.offset && offset + length <= ahead_.offset + ahead_.got) {
-        std::memcpy(buffer_.data(), ahead_.bytes.data() + (offset - ahead_.offset), length);
-        last_read_ = record;
-        at_end_ = false;
-        return;
-      }
-    }
-    ReadAny(record);
-  }
+  void Read(std::int32_t record);
   // Record write: raises 63 below 1, 61 when the system takes fewer bytes.
   void Write(std::int32_t record);
   // The end-of-file test: the last record read was not whole.
@@ -96,8 +78,6 @@ class RecordFile {
     bool valid = false;
   };
 
-  // Any record read (Read).
-  void ReadAny(std::int32_t record);
   std::uint64_t OffsetOf(std::int32_t record) const;
   void PrepareWrite();
   const Slice& SliceOf(int index) const;

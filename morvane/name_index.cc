@@ -69,8 +69,7 @@ void NameIndex::Build() {
   while (slot_count < 2 * records) slot_count *= 2;
   slots_.assign(slot_count, 0);
   for (std::int32_t record = 1; record <= whole_records_; ++record) {
-    files_.RecordRead(number_, record);
-    const std::string_view name = files_.Record(number_).substr(0, kNameWidth);
+    const std::string_view name = files_.RecordRead(number_, record).substr(0, kNameWidth);
     // A name already held keeps its lower record number.
     std::uint32_t& slot = SlotOf(name);
     if (slot != 0) continue;

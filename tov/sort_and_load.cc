@@ -11,52 +11,20 @@
 #include "common/reading_rules.h"
 #include "common/text_file.h"
 #include "tov/file_plan.h"
+#include "tov/work_file.h"
 
 namespace bbs::tov {
 namespace {
 
-// One entry into `name` and `city`; true when they view the source's bytes.
-// In a source that holds the whole file, the usual line (as the scan writes
-// it) is seen in place; any other entry is read by the field-reading rule
-// into the copies.
-bool ReadEntry(TextSource& in, std::string_view& name, std::string_view& city,
-               std::string& name_copy, std::string& city_copy) {
-  if (ReadQuotedPairInPlace(in, name, city)) return true;
-  ReadFieldInto(in, name_copy);
-  ReadFieldInto(in, city_copy);
-  name = name_copy;
-  city = city_copy;
-  return false;
-}
-
-// A buffer's bytes are gone at the next refill: every entry is copied.
-bool ReadEntry(TextReader& in, std::string_view& name, std::string_view& city,
-               std::string& name_copy, std::string& city_copy) {
-  ReadFieldInto(in, name_copy);
-  ReadFieldInto(in, city_copy);
-  name = name_copy;
-  city = city_copy;
-  return false;
-}
-
 // The entries read, listed or not.
-template <typename Source>
-std::size_t LoadEntries(Source& in, UserList& list) {
-  std::string name_copy;  // reused for every entry that is copied
-  std::string city_copy;
+std::size_t LoadEntries(WorkFileReader& in, UserList& list) {
   std::size_t entries = 0;
   while (!in.AtEnd()) {
-    std::string_view name;
-    std::string_view city;
-    const bool in_place = ReadEntry(in, name, city, name_copy, city_copy);
+    const WorkFileReader::Entry entry = in.Next();
     ++entries;
-    if (!IsListed(name)) continue;
+    if (!IsListed(entry.name)) continue;
     if (list.size() >= kMaxListedEntries) Raise(ErrorNumber::kOverflow, kSortedWorkFileName);
-    if (in_place) {
-      list.AddInPlace(name, city);
-    } else {
-      list.Add(name, city);
-    }
+    list.Add(entry);
   }
   return entries;
 }
@@ -105,7 +73,7 @@ UserList LoadSortedWorkFile(FileSystem& file_system, std::size_t scan_lines,
     // Room for the most entries a list takes, so that it never grows; only
     // the part used is ever touched.
     list.Reserve(kMaxListedEntries);
-    TextSource in(list.bytes(), LineEnds::kCrLf, name);
+    WorkFileReader in(list.bytes(), name);
     const bool whole = LastLineWhole(list.bytes());
     CheckComplete(LoadEntries(in, list) == scan_lines && whole, sort_failure);
     return list;
@@ -113,7 +81,8 @@ UserList LoadSortedWorkFile(FileSystem& file_system, std::size_t scan_lines,
   // A pipe is read in order, a buffer at a time (it may never end), and so
   // is a file too long for the list to keep, or one that tells no length.
   UserList list;
-  TextReader in(*file, name, LineEnds::kCrLf);
+  TextReader source(*file, name, LineEnds::kCrLf);
+  WorkFileReader in(source);
   CheckComplete(LoadEntries(in, list) == scan_lines, sort_failure);
   return list;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/files.h"
@@ -59,14 +60,13 @@ TEST_F(LoadTest, KeepsListedEntriesInFileOrder) {
   EXPECT_EQ("", list.city(1));
 }
 
-// The usual lines are seen in place, any other is read by the rule: a file
-// read whole gives the list that the same bytes read in order (a pipe) do.
-TEST_F(LoadTest, AFileReadWholeGivesTheListThatReadingItInOrderGives) {
-  const std::string zeros(24, '\0');
+// Every entry is read by the field-reading rule, the usual lines in place:
+// a file read whole and the same bytes read in order (a pipe) give one list.
+TEST_F(LoadTest, ReadsEveryEntryByTheFieldReadingRuleWholeOrInOrder) {
   const std::string bytes =
       "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
       "\"BAKER, TOM\",\"" +
-      zeros + "\"\r\n" +                          // a city of zero bytes
+      std::string(24, '\0') + "\"\r\n" +          // a city of zero bytes
       "\"CRUZ\0, ANA\",\"BOSTON\"\r\n"s +         // a zero byte in a name
       "\"DIAZ, ROSA\" , \"DUNHOLLOW\"\r\n"        // blanks around the comma
       "EVANS PAT,ELM CITY\r\n"                    // unquoted fields
@@ -74,20 +74,28 @@ TEST_F(LoadTest, AFileReadWholeGivesTheListThatReadingItInOrderGives) {
       "\", ONLY\",\"TOWN\"\r\n"                   // not listed
       "\"HILL, MAY\",\"HOPE\"\r\n"
       "\x1a\"AFTER, MARK\",\"X\"\r\n";  // after the end-of-file mark
-  const UserList whole = Load(bytes, 9);
-  file_system_.MakePipe("tmpuser2");
-  const UserList in_order = LoadSortedWorkFile(file_system_, 9);
-  ASSERT_EQ(8u, whole.size());
-  ASSERT_EQ(whole.size(), in_order.size());
-  for (std::size_t i = 0; i < whole.size(); ++i) {
-    EXPECT_EQ(in_order.name(i), whole.name(i)) << i;
-    EXPECT_EQ(in_order.city(i), whole.city(i)) << i;
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"ADAMS, CAROL", "ALDERGROVE, KS          "},
+      {"BAKER, TOM", ""},
+      {"CRUZ, ANA", "BOSTON"},
+      {"DIAZ, ROSA", "DUNHOLLOW"},
+      {"EVANS PAT", "ELM CITY"},
+      {"FOX, AL", "A"},
+      {"GRAY, JO", "B"},
+      {"HILL, MAY", "HOPE"},
+  };
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "in order" : "whole");
+    file_system_.Put("tmpuser2", bytes);
+    if (pipe) file_system_.MakePipe("tmpuser2");
+    const UserList list = LoadSortedWorkFile(file_system_, 9);
+    std::vector<std::pair<std::string, std::string>> loaded;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      loaded.emplace_back(list.name(i), list.city(i));
+    }
+    EXPECT_EQ(expected, loaded);
+    file_system_.Remove("tmpuser2");
   }
-  EXPECT_EQ("", whole.city(1));
-  EXPECT_EQ("CRUZ, ANA", whole.name(2));
-  EXPECT_EQ("ELM CITY", whole.city(4));
-  EXPECT_EQ("GRAY, JO", whole.name(6));
-  EXPECT_EQ("HOPE", whole.city(7));
 }
 
 TEST_F(LoadTest, OnlyOneWordNamesGiveAnEmptyList) {

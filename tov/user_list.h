@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/file_system.h"
+#include "tov/work_file.h"
 
 namespace bbs::tov {
 
@@ -26,8 +27,8 @@ inline constexpr std::size_t kMaxListedEntries = 32767;
 // so that loading takes next to no memory (a first touch of fresh memory is
 // what a large copy would cost most). Texts that are not in those bytes as
 // they read are copied, into one block of the list's own. In both places an
-// entry lies as a work-file line holds it, its city after its name and the
-// three bytes "," between them; an entry so takes 8 bytes.
+// entry lies as a work line holds it (tov/work_file.h), its city at CityPlace
+// of its name; an entry so takes 8 bytes.
 class UserList {
  public:
   // The most bytes a list keeps: its places, in the kept bytes and then in
@@ -38,7 +39,8 @@ class UserList {
   UserList() = default;
   // The entries given as pairs of a name and a city, copied.
   UserList(std::initializer_list<std::pair<std::string_view, std::string_view>> entries);
-  // A list that keeps `bytes` (at most kMostKeptBytes), for AddInPlace.
+  // A list that keeps `bytes` (at most kMostKeptBytes), for the entries
+  // seen in place in them.
   explicit UserList(std::unique_ptr<FileBytes> bytes)
       : kept_(std::move(bytes)), kept_bytes_(kept_->bytes()) {}
 
@@ -47,14 +49,12 @@ class UserList {
 
   // Room for `entries` entries, so that loading does not grow the list.
   void Reserve(std::size_t entries) { entries_.reserve(entries); }
-  // Adds an entry that lies in bytes() as a work-file line holds it: `city`
-  // begins three bytes after `name` ends. A text holds at most 32,767 bytes.
-  void AddInPlace(std::string_view name, std::string_view city) {
-    entries_.push_back(
-        {static_cast<std::uint32_t>(name.data() - kept_bytes_.data()), Length(name), Length(city)});
-  }
-  // Adds an entry with copies of its texts.
+  // Adds an entry with copies of its texts. A text holds at most 32,767
+  // bytes.
   void Add(std::string_view name, std::string_view city);
+  // Adds an entry of the sorted work file: one seen in place must lie in
+  // bytes(), any other is copied.
+  void Add(const WorkFileReader::Entry& entry);
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -64,12 +64,10 @@ class UserList {
   }
   std::string_view city(std::size_t index) const {
     const Entry& entry = entries_[index];
-    return Place(entry.name + entry.name_length + kBetween.size(), entry.city_length);
+    return Place(CityPlace(entry.name, entry.name_length), entry.city_length);
   }
 
  private:
-  static constexpr std::string_view kBetween = "\",\"";
-
   // Where an entry lies: its name's place (through the kept bytes, then the
   // copies) and the lengths of its texts.
   struct Entry {

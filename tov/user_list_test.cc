@@ -28,7 +28,7 @@ TEST(UserListTest, KeepsEntriesInPlaceAndCopiedInOrder) {
   UserList list(
       std::make_unique<HeldText>("\"ADAMS, CAROL\",\"ALDERGROVE\"\r\n\"DIAZ, ROSA\",\"\"\r\n"));
   const std::string_view kept = list.bytes();
-  list.AddInPlace(kept.substr(1, 12), kept.substr(16, 10));
+  list.Add({kept.substr(1, 12), kept.substr(16, 10), true});
   {
     std::string name = "BAKER, TOM";
     std::string city(3, 'C');
@@ -36,7 +36,7 @@ TEST(UserListTest, KeepsEntriesInPlaceAndCopiedInOrder) {
     name.assign(40, 'x');
     city.clear();
   }
-  list.AddInPlace(kept.substr(30, 10), kept.substr(43, 0));
+  list.Add({kept.substr(30, 10), kept.substr(43, 0), true});
   const UserList moved = std::move(list);
   ASSERT_EQ(3u, moved.size());
   EXPECT_EQ("ADAMS, CAROL", moved.name(0));

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/files.h"
-#include "common/reading_rules.h"
 #include "common/user_record.h"
 #include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
@@ -21,29 +20,6 @@ namespace {
 std::string NameField(std::string name) {
   name.resize(31, ' ');
   return name;
-}
-
-TEST(ReorderNameTest, MovesTheFirstWordBehindTheRest) {
-  struct Case {
-    std::string name;
-    std::string listed;
-  };
-  const Case cases[] = {
-      {"FIRST LAST", "LAST, FIRST"},
-      {"FIRST MIDDLE LAST", "MIDDLE LAST, FIRST"},
-      {"FIRST  LAST", " LAST, FIRST"},
-      {"ONLY", ", ONLY"},
-      {"Ann lower", "lower, Ann"},
-      {std::string(31, 'X'), std::string(31, 'X')},
-      {std::string(30, 'X') + " ", ", " + std::string(30, 'X')},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.listed, ListedName(NameField(c.name))) << c.name;
-}
-
-TEST(ReorderNameTest, ReusesTheGivenStorage) {
-  std::string listed = "something longer than any listed name ever is";
-  ReorderName(NameField("CAROL ADAMS"), listed);
-  EXPECT_EQ("ADAMS, CAROL", listed);
 }
 
 TEST(ClassifyTest, TakesTheFirstRuleThatFits) {
@@ -89,51 +65,6 @@ TEST(CountsAsLowSecurityTest, NeedsWholeRecordLetterNameAndLevelAboveMinus32000)
     EXPECT_EQ(c.counted,
               CountsAsLowSecurity(c.record_number, c.record_count, NameField(c.name), c.security))
         << c.record_number << " of " << c.record_count << " " << c.name << " " << c.security;
-  }
-}
-
-TEST(MakeWorkFileSafeTest, ReplacesTheBytesThatWouldBreakTheLine) {
-  std::string text = "O\"HARA\rX\nY\x1aZ, ok";
-  MakeWorkFileSafe(text);
-  EXPECT_EQ("O'HARA X Y Z, ok", text);
-}
-
-TEST(MakeWorkFileSafeTest, KeepsEveryOtherByte) {
-  std::string text = std::string("\0\t,'\x8E\xFF", 6);
-  MakeWorkFileSafe(text);
-  EXPECT_EQ(std::string("\0\t,'\x8E\xFF", 6), text);
-}
-
-// The work line is the quoted-writing rule's line of the safe listed name
-// and the safe city, put together where the bytes land.
-TEST(PutWorkLineTest, IsTheQuotedLineOfTheSafeTexts) {
-  struct Case {
-    std::string name;
-    std::string city;
-  };
-  const Case cases[] = {
-      {"ANN SMITH", "SPRINGFIELD, IL"},
-      {"ONLY", ""},
-      {std::string(31, 'X'), std::string(24, 'Y')},
-      {"O\"HARA PAT\r",
-       "A\"B\nC\x1a"
-       "D"},
-      {"FIRST\nX LAST", std::string("\0\0\0", 3)},
-      {"\x8E"
-       "DE \tTAB",
-       "\xFF\xFE"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.name));
-    const std::string name_field = NameField(c.name);
-    std::string city_field = c.city;
-    city_field.resize(user_record::kCity.width, ' ');
-    std::string listed = ListedName(name_field);
-    MakeWorkFileSafe(listed);
-    std::string city = city_field;
-    MakeWorkFileSafe(city);
-    WorkLineRoom room;
-    EXPECT_EQ(QuotedLine({listed, city}), PutWorkLine(name_field, city_field, room));
   }
 }
 

@@ -9,7 +9,7 @@
 #include "common/user_record.h"
 #include "examples/userfile/shown_text.h"
 #include "tov/sort_and_load.h"
-#include "tov/user_scan.h"
+#include "tov/work_file.h"
 
 namespace bbs::userfile {
 namespace {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
@@ -31,12 +32,6 @@ std::string Board() {
   std::string users;
   for (int i = 0; i < kUsers; ++i) users += MakeRecord("A B", 20, "C");
   return users;
-}
-
-const std::string kParameters = "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
-
-std::string ParametersNaming(const std::string& bulletin) {
-  return "USERS\r\n" + bulletin + "\r\nBBS User's Directory\r\n5\r\n10\r\n";
 }
 
 std::string Bulletin() {
@@ -115,7 +110,7 @@ TEST_F(BulletinSafetyTest, FailedWriteLeavesTheEarlierBulletinOrNone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir board;
-    board.Write("tov.prm", ParametersNaming(c.bulletin_name));
+    board.Write("tov.prm", TovParameters("USERS", c.bulletin_name));
     board.Write("USERS", Board());
     const std::string kept = c.set_up(board);
     const bool was_link = fs::is_symlink(board / "BULLET7");
@@ -190,7 +185,7 @@ TEST_F(BulletinSafetyTest, NewBulletinGoesIntoTheFileTheOperatorSetUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir board;
-    board.Write("tov.prm", kParameters);
+    board.Write("tov.prm", kDefaultTovParameters);
     board.Write("USERS", Board());
     const std::string target = c.set_up(board);
     const bool was_link = fs::is_symlink(board / "BULLET7");
@@ -248,7 +243,7 @@ TEST_F(BulletinSafetyTest, WhereANewFileCannotKeepWhatTheOperatorSetItIsWrittenI
     SCOPED_TRACE(c.what);
     ScratchDir board;
     fs::permissions(board.path(), fs::perms(0777));
-    board.Write("tov.prm", kParameters);
+    board.Write("tov.prm", kDefaultTovParameters);
     board.Write("USERS", Board());
     const std::string target = c.set_up(board);
     const struct stat before = StatusOf(board / target);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
@@ -21,14 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kTovParameters[] = "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
 constexpr char kMorvaneParameters[] = "USERS\r\nNorthwick\r\n";
 
 std::string Board() { return MakeRecord("ANN SMITH", 20, "SPRINGFIELD"); }
 
 // A board on which both programs would run to their end.
 void WriteBoard(const ScratchDir& dir) {
-  dir.Write("tov.prm", kTovParameters);
+  dir.Write("tov.prm", kDefaultTovParameters);
   dir.Write("morvane.prm", kMorvaneParameters);
   dir.Write("USERS", Board());
   dir.Write("morvane.dat", "ann smith,Greenvale\r\n");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
@@ -112,7 +113,6 @@ class FaultInjectionTest : public ::testing::Test {
 
 // ---- tov ----
 
-const std::string kTovParameters = Lines({"USERS", "BULLET7", "BBS User's Directory", "5", "10"});
 const std::string kTovLog = Lines({"an earlier entry"});
 
 std::string TovBoard() {
@@ -129,7 +129,7 @@ std::string OldBulletin() {
 }
 
 void WriteTovBoard(const ScratchDir& dir) {
-  dir.Write("tov.prm", kTovParameters);
+  dir.Write("tov.prm", kDefaultTovParameters);
   dir.Write("USERS", TovBoard());
   dir.Write("tov.log", kTovLog);
   dir.Write("BULLET7", OldBulletin());
@@ -162,7 +162,7 @@ TEST_F(FaultInjectionTest, TovBulletinIsOldOrNewAndTheStatusTellsWhichCall) {
         const bool is_new = bulletin == new_bulletin;
         EXPECT_TRUE(is_new || bulletin == OldBulletin()) << "a mixed bulletin: " << result.err;
         EXPECT_EQ(TovBoard(), dir.Read("USERS"));
-        EXPECT_EQ(kTovParameters, dir.Read("tov.prm"));
+        EXPECT_EQ(kDefaultTovParameters, dir.Read("tov.prm"));
         EXPECT_TRUE(dir.Read("tov.log").starts_with(kTovLog));
         for (const std::string& name : FileNames(dir)) {
           const bool work_file = name == "tmpuser" || name == "tmpuser2";

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
@@ -26,15 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kNobodyNeeded[] = "needs setpriv to run as the user nobody";
-const std::string kDefaultParameters = "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
 
 std::string Board() {
   return MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS") +
          MakeRecord("TOM BAKER", 20, "BRACKWATER, OR");
-}
-
-std::string ParametersNaming(const std::string& bulletin) {
-  return "USERS\r\n" + bulletin + "\r\nBBS User's Directory\r\n5\r\n10\r\n";
 }
 
 // Runs as nobody cannot take the clock preload, so their date and time are
@@ -86,7 +82,7 @@ class FaultsTest : public ::testing::Test {
 
 TEST_F(FaultsTest, UnreadableParameterFileIsTrappedAndNotReplaced) {
   if (!CanRunAsNobody()) GTEST_SKIP() << kNobodyNeeded;
-  const std::string parameters = ParametersNaming("BULLET7");
+  const std::string parameters = TovParameters("USERS", "BULLET7");
   dir_.Write("tov.prm", parameters);
   dir_.Write("USERS", Board());
   SetMode(dir_ / "tov.prm", 0);
@@ -126,7 +122,7 @@ TEST_F(FaultsTest, UnwritableLogEndsWithTheFatalErrorReport) {
     SCOPED_TRACE(c.what);
     ScratchDir board;
     const std::string log = "BULLET7 created with 9 active users on 12-19-1989 at 02:00:00\r\n";
-    board.Write("tov.prm", kDefaultParameters);
+    board.Write("tov.prm", kDefaultTovParameters);
     board.Write("USERS", Board());
     board.Write("tov.log", log);
     SetMode(board / "tov.log", 0444);
@@ -141,7 +137,7 @@ TEST_F(FaultsTest, UnwritableLogEndsWithTheFatalErrorReport) {
         << result.err;
     EXPECT_EQ(c.files_after, SortedFileNames(board.path()));
     EXPECT_EQ(log, board.Read("tov.log"));
-    EXPECT_EQ(kDefaultParameters, board.Read("tov.prm"));
+    EXPECT_EQ(kDefaultTovParameters, board.Read("tov.prm"));
     EXPECT_EQ(Board(), board.Read("USERS"));
   }
 }
@@ -169,7 +165,7 @@ TEST_F(FaultsTest, BulletinThatCannotBeWrittenLogsTheErrorEntryAlone) {
       continue;
     }
     ScratchDir board;
-    board.Write("tov.prm", ParametersNaming(c.bulletin));
+    board.Write("tov.prm", TovParameters("USERS", c.bulletin));
     board.Write("USERS", Board());
     fs::create_directory(board / "read-only");
     SetMode(board / "read-only", 0555);
@@ -200,7 +196,7 @@ TEST_F(FaultsTest, HugeUserFileEndsWithOverflowAtOnce) {
   for (const auto& [size, told] : cases) {
     SCOPED_TRACE(size);
     ScratchDir board;
-    board.Write("tov.prm", kDefaultParameters);
+    board.Write("tov.prm", kDefaultTovParameters);
     board.Write("USERS", "");
     fs::resize_file(board / "USERS", size);  // sparse: no blocks behind it
 

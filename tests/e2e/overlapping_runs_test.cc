@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
@@ -28,8 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-const std::string kTovParameters = Lines({"USERS", "BULLET7", "BBS User's Directory", "5", "10"});
 
 // `count` active users, each with a name and city of its own.
 std::string ActiveBoard(int count) {
@@ -100,7 +99,7 @@ TEST(OverlappingRunsTest, LockHeldPastTheWaitEndsWithStatus75AndTouchesNothing) 
   };
   const Case cases[] = {
       {"tov", {}, {{"USERS", ActiveBoard(3)}}},
-      {"tov", {}, {{"USERS", ActiveBoard(3)}, {"tov.prm", kTovParameters}}},
+      {"tov", {}, {{"USERS", ActiveBoard(3)}, {"tov.prm", kDefaultTovParameters}}},
       {"morvane",
        {},
        {{"USERS", ActiveBoard(3)},
@@ -150,10 +149,10 @@ TEST(OverlappingRunsTest, SecondRunWaitsForTheFirstAndThenRuns) {
 TEST(OverlappingRunsTest, SeveralTovRunsAtOnceEachCompleteInTurn) {
   ScratchDir board;
   board.Write("USERS", ActiveBoard(3000));
-  board.Write("tov.prm", kTovParameters);
+  board.Write("tov.prm", kDefaultTovParameters);
   ScratchDir alone;
   alone.Write("USERS", ActiveBoard(3000));
-  alone.Write("tov.prm", kTovParameters);
+  alone.Write("tov.prm", kDefaultTovParameters);
   ASSERT_EQ(0, RunProgram("tov", alone.path()).exit_status);
 
   std::vector<StartedProgram> runs;

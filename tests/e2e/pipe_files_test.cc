@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
@@ -34,10 +35,6 @@ const std::string kBulletin = Lines({
     ":                                      :                                      :",
     ":::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::::",
 });
-
-std::string ParametersNaming(const std::string& bulletin) {
-  return "USERS\r\n" + bulletin + "\r\nBBS User's Directory\r\n5\r\n10\r\n";
-}
 
 // Writes `text` into the named pipe once a reader has opened it, in two
 // pieces, so the reader meets a pipe that holds only part of the file. Gives
@@ -84,7 +81,7 @@ TEST_F(PipeFilesTest, ParameterFileAndBulletinOnPipesAreReadAndWrittenInOrder) {
     SCOPED_TRACE(c.what);
     ScratchDir board;
     board.Write("USERS", Board());
-    const std::string parameters = ParametersNaming(c.bulletin);
+    const std::string parameters = TovParameters("USERS", c.bulletin);
     std::thread feeder;
     if (c.parameters_on_a_pipe) {
       ASSERT_EQ(0, mkfifo((board / "tov.prm").c_str(), 0644));
@@ -172,7 +169,7 @@ TEST_F(BrokenPipeTest, BulletinPipeWhoseReaderLeftIsATrappedIoError) {
     users += MakeRecord("USER NUMBER" + std::to_string(user), 20, "SOMEWHERE");
   }
   board.Write("USERS", users);
-  board.Write("tov.prm", ParametersNaming("BULLET7"));
+  board.Write("tov.prm", TovParameters("USERS", "BULLET7"));
   ASSERT_EQ(0, mkfifo((board / "BULLET7").c_str(), 0644));
   std::thread reader([path = (board / "BULLET7").string()] {
     const int pipe = open(path.c_str(), O_RDONLY);  // waits for tov to open it

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
@@ -15,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kParameters = Lines({"USERS", "BULLET7", "BBS User's Directory", "5", "10"});
 const std::string kEarlierLog = Lines({"an earlier entry"});
 const std::string kOldBulletin = Lines({"an old bulletin"});
 const std::string kOutside = Lines({"a file outside the board"});
@@ -26,7 +26,7 @@ std::string Board() {
 }
 
 void WriteBoard(const ScratchDir& board) {
-  board.Write("tov.prm", kParameters);
+  board.Write("tov.prm", kDefaultTovParameters);
   board.Write("USERS", Board());
   board.Write("tov.log", kEarlierLog);
   board.Write("BULLET7", kOldBulletin);
@@ -65,7 +65,7 @@ TEST(PlantedLinksTest, WorkFileNamesThatAreLinksAreReplacedNeverFollowed) {
         const RunResult result = RunProgram("tov", board.path());
 
         EXPECT_EQ(0, result.exit_status) << result.err;
-        EXPECT_EQ(kParameters, board.Read("tov.prm"));
+        EXPECT_EQ(kDefaultTovParameters, board.Read("tov.prm"));
         EXPECT_EQ(Board(), board.Read("USERS"));
         EXPECT_EQ(log, board.Read("tov.log"));
         EXPECT_TRUE(bulletin == board.Read("BULLET7"));

@@ -18,6 +18,7 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tmux_pane.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
@@ -233,7 +234,7 @@ TEST_F(TerminalSizeTest, RunHeldAtItsBulletinShowsTheCreatingMessage) {
   PaneRun run;
   run.board().Write("USERS", MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS") +
                                  MakeRecord("TOM BAKER", 20, "BRACKWATER, OR"));
-  run.board().Write("tov.prm", "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
+  run.board().Write("tov.prm", kDefaultTovParameters);
   const std::string bulletin = (run.board() / "BULLET7").string();
   ASSERT_EQ(0, mkfifo(bulletin.c_str(), 0644));
   ASSERT_TRUE(run.Start("tov", 25, 80, false));

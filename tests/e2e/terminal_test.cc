@@ -16,6 +16,7 @@
 #include "common/banners.h"
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tmux_pane.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
@@ -227,7 +228,7 @@ TEST_F(TerminalTest, SortingScreenWithoutActiveUsersHasItsColoursInEveryCell) {
   fs::permissions(interpreter, fs::perms::owner_all);
   dir_.Write("USERS", MakeRecord("KIM NEWCOMER", 1, "KETTLE FALLS, WA") +
                           MakeRecord("LEE GUEST", 0, "OAKRIDGE, TN"));
-  dir_.Write("tov.prm", "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
+  dir_.Write("tov.prm", kDefaultTovParameters);
   StartOnPane("tov", "COMSPEC=" + interpreter.string());
   const bool sorting_shown =
       WaitUntil([&] { return AnyLineHolds(pane_.Visible(), " Sorting 0 Active Users"); });
@@ -282,7 +283,7 @@ TEST_F(TerminalTest, TheFinalCountIsDrawnBeforeTheSortingScreen) {
     users += MakeRecord(std::string("PAT ") + initial + "LLEN", 20, "ALDERGROVE, KS");
   }
   dir_.Write("USERS", users);
-  dir_.Write("tov.prm", "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
+  dir_.Write("tov.prm", kDefaultTovParameters);
   const fs::path output = control_ / "output";
   StartOnPane("tov", "", true);
   ASSERT_TRUE(pane_.CopyOutputTo(output));

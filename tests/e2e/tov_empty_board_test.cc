@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
@@ -14,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDefaultParameters = "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
 const std::string kLastBulletin = "the bulletin of an earlier run\r\n";
 
 // A new board: the SYSOP, callers below the minimum level (the last one
@@ -39,7 +39,7 @@ class TovEmptyBoardTest : public ::testing::Test {
 
 TEST_F(TovEmptyBoardTest, NoActiveUserWritesTheBulletinWithoutRows) {
   ScratchDir board;
-  board.Write("tov.prm", kDefaultParameters);
+  board.Write("tov.prm", kDefaultTovParameters);
   board.Write("USERS", NewBoard());
   board.Write("BULLET7", kLastBulletin);
 
@@ -104,7 +104,7 @@ TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir board;
-    board.Write("tov.prm", kDefaultParameters);
+    board.Write("tov.prm", kDefaultTovParameters);
     board.Write("USERS", c.users);
     board.Write("BULLET7", kLastBulletin);
     if (!c.stale_sorted_file.empty()) board.Write("tmpuser2", c.stale_sorted_file);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
@@ -26,10 +27,6 @@ const std::string kKindFour = "!! .. OTHER ERROR, 55 - occurred on 12-20-1989 at
 std::string Board() {
   return MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS") +
          MakeRecord("TOM BAKER", 20, "BRACKWATER, OR");
-}
-
-std::string ParametersNaming(const std::string& bulletin) {
-  return "USERS\r\n" + bulletin + "\r\nBBS User's Directory\r\n5\r\n10\r\n";
 }
 
 // The role of the file a bulletin name leads to, as error 55 tells it; any
@@ -93,7 +90,7 @@ TEST_F(TovSafetyTest, BulletinNamedAfterAnotherFileOfTheRunLeavesThatFileAsItWas
     fs::create_directory(board / "sub");
     board.Write("USERS", Board());
     board.Write("tov.log", kEarlierLog);
-    const std::string parameters = ParametersNaming(c.bulletin(board));
+    const std::string parameters = TovParameters("USERS", c.bulletin(board));
     board.Write("tov.prm", parameters);
     c.prepare(board);
     const std::vector<std::string> files_before = SortedFileNames(board.path());
@@ -137,7 +134,7 @@ TEST_F(TovSafetyTest, NameThatLeadsToAFileNotYetWrittenIsToldBeforeAnyWork) {
     SCOPED_TRACE(c.what);
     ScratchDir board;
     board.Write("USERS", Board());
-    board.Write("tov.prm", ParametersNaming(c.bulletin));
+    board.Write("tov.prm", TovParameters("USERS", c.bulletin));
     fs::create_symlink(c.link_target, board / c.link);
 
     const RunResult result = RunProgram("tov", board.path());
@@ -176,7 +173,7 @@ TEST_F(TovSafetyTest, UserFileNamedAfterAFileTheRunWritesIsLeftAsItWas) {
     ScratchDir board;
     board.Write(c.file, Board());
     if (c.linked) fs::create_symlink(c.file, board / c.user_file);
-    board.Write("tov.prm", c.user_file + "\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
+    board.Write("tov.prm", TovParameters(c.user_file));
     std::vector<std::string> files_before = SortedFileNames(board.path());
 
     const RunResult result = RunProgram("tov", board.path());

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kDefaultParameters = "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n";
 
 class TovTest : public ::testing::Test {
  protected:
@@ -69,7 +68,7 @@ const std::string kExampleBulletin = Lines({
 });
 
 TEST_F(TovTest, WritesTheExampleBulletinAndLogsTheCounts) {
-  dir_.Write("tov.prm", kDefaultParameters);
+  dir_.Write("tov.prm", kDefaultTovParameters);
   dir_.Write("USERS", ExampleBoard());
   const RunResult result = Run();
   EXPECT_EQ(0, result.exit_status);
@@ -83,7 +82,7 @@ TEST_F(TovTest, WritesTheExampleBulletinAndLogsTheCounts) {
   EXPECT_FALSE(dir_.Exists("tmpuser"));
   EXPECT_FALSE(dir_.Exists("tmpuser2"));
   EXPECT_EQ(ExampleBoard(), dir_.Read("USERS"));
-  EXPECT_EQ(kDefaultParameters, dir_.Read("tov.prm"));
+  EXPECT_EQ(kDefaultTovParameters, dir_.Read("tov.prm"));
 }
 
 TEST_F(TovTest, FirstRunWritesTheDefaultParameterFileSilently) {
@@ -91,7 +90,7 @@ TEST_F(TovTest, FirstRunWritesTheDefaultParameterFileSilently) {
   const RunResult result = Run();
   EXPECT_EQ(0, result.exit_status);
   EXPECT_EQ("", result.err);
-  EXPECT_EQ(kDefaultParameters, dir_.Read("tov.prm"));
+  EXPECT_EQ(kDefaultTovParameters, dir_.Read("tov.prm"));
   EXPECT_EQ(45u, dir_.Read("tov.prm").size());
   EXPECT_EQ(
       "BULLET7 created with 1 active users on 12-20-1989 at 10:15:07\r\n"
@@ -102,7 +101,7 @@ TEST_F(TovTest, FirstRunWritesTheDefaultParameterFileSilently) {
 
 TEST_F(TovTest, RunsOnlyOnTheWeekdayGiven) {
   // 20 December 2026 is a Sunday, weekday 1.
-  dir_.Write("tov.prm", kDefaultParameters);
+  dir_.Write("tov.prm", kDefaultTovParameters);
   dir_.Write("USERS", MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS"));
 
   RunResult refused = Run({"3"}, "2026-12-20 10:15:07");
@@ -170,7 +169,7 @@ TEST_F(TovTest, ErrorEndsTheRunWithStatusOneLoggedAndToldOnStandardError) {
 }
 
 TEST_F(TovTest, OddBytesInOneRecordLeaveTheOthersIntact) {
-  dir_.Write("tov.prm", kDefaultParameters);
+  dir_.Write("tov.prm", kDefaultTovParameters);
   dir_.Write("USERS", MakeRecord("JANE O\"BRIEN", 20, "DUBLIN, OH") +
                           MakeRecord("SAM SPADE", 20,
                                      "SAN\x1a"

@@ -1,5 +1,6 @@
 #include "common/process_platform.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -22,6 +23,10 @@ constexpr int kStandardError = 2;
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // A day: a longer wait is surely a slip in the setting.
 constexpr double kLongestLockWait = 24 * 60 * 60;
+
+// A run's large blocks come from the heap, which is not trimmed below this
+// size.
+constexpr int kLargeBlockLimit = 32 * 1024 * 1024;
 
 // A signal noted just before a blocking call begins would not cut that call
 // short: an alarm every second, while an interrupt is noted, cuts short any
@@ -113,6 +118,15 @@ void EndByInterrupt() {
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   std::raise(signal);
   std::_Exit(128 + signal);  // not reached: the signal's action ends the process
+}
+
+void KeepFreedMemory() {
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockLimit);
+  mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlockLimit);
+}
+
+ProcessSeams BareProcessSeams(const ProcessEnvironment& environment) {
+  return ProcessSeams{RealFileSystem(), SystemClock(), WorkingDirectoryLockFor(environment)};
 }
 
 ProcessPlatform::ProcessPlatform(const ProcessEnvironment& environment)

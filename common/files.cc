@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <filesystem>
 #include <limits>
 #include <span>
 
@@ -47,7 +46,7 @@ constexpr int kLastNumber = 255;
 bool IsFileNumber(int number) { return number >= kFirstNumber && number <= kLastNumber; }
 
 bool SameFile(const std::string& a, std::string_view b) {
-  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+  return PlainlySpelled(a) == PlainlySpelled(b);
 }
 
 // Appending rule: the first end-of-file mark of the last 128 bytes, or the
@@ -100,21 +99,17 @@ void Files::OpenOutput(std::string_view name, int number) {
 
 // A missing file is created only when the name itself is new, so that a
 // symbolic link to a missing file is not taken for a file this opening
-// created (removing that would remove the link): for such a name, the
-// failure "the name exists" leads to the plain opening.
+// created (removing that would remove the link): for such a name the plain
+// opening follows.
 void Files::OpenOutputWhole(std::string_view name, int number) {
   CheckOpening(name, number, Operation::kOpenOutput);
   std::string path(name);
   std::unique_ptr<SystemFile> system_file;
   bool created = false;
   if (!file_system_.Identify(path)) {
-    try {
-      system_file =
-          file_system_.Open(path, Access::kWrite, Creation::kCreateNew, Operation::kOpenOutput);
-      created = true;
-    } catch (const Failure& failure) {
-      if (failure.number() != ErrorFromSystem(EEXIST, Operation::kOpenOutput)) throw;
-    }
+    NewFile opening = file_system_.CreateNew(path, Access::kWrite, Operation::kOpenOutput);
+    created = opening.found == NameFound::kMissing;
+    system_file = std::move(opening.file);
   }
   if (!system_file) {
     system_file =

@@ -49,13 +49,25 @@ NameIndex::NameIndex(Files& files, int number, std::int32_t whole_records)
     : files_(files), number_(number), whole_records_(whole_records > 0 ? whole_records : 0) {}
 
 std::int32_t NameIndex::FirstRecordWith(std::string_view name) {
-  if (!built_) Build();
   if (name.size() != kNameWidth) return 0;
+  if (!searched_) {
+    searched_ = true;
+    return SearchDirectly(name);
+  }
+  if (slots_.empty()) Prepare();
   const std::uint32_t slot = SlotOf(name);
-  return slot == 0 ? 0 : entries_[slot - 1].record;
+  return slot != 0 ? entries_[slot - 1].record : ReadOnUntil(name);
 }
 
-void NameIndex::Build() {
+std::int32_t NameIndex::SearchDirectly(std::string_view name) {
+  for (std::int32_t record = 1; record <= whole_records_; ++record) {
+    files_.RecordRead(number_, record);
+    if (SameName(files_.Record(number_).data(), name.data())) return record;
+  }
+  return 0;
+}
+
+void NameIndex::Prepare() {
   const auto records = static_cast<std::size_t>(whole_records_);
   // Room for every record's name, so that the entries never move; only the
   // part that the entries fill is ever touched.
@@ -63,18 +75,23 @@ void NameIndex::Build() {
   std::size_t slot_count = 16;
   while (slot_count < 2 * records) slot_count *= 2;
   slots_.assign(slot_count, 0);
-  for (std::int32_t record = 1; record <= whole_records_; ++record) {
+}
+
+std::int32_t NameIndex::ReadOnUntil(std::string_view name) {
+  while (records_read_ < whole_records_) {
+    const std::int32_t record = ++records_read_;
     files_.RecordRead(number_, record);
-    const std::string_view name = files_.Record(number_).substr(0, kNameWidth);
+    const std::string_view field = files_.Record(number_).substr(0, kNameWidth);
     // A name already held keeps its lower record number.
-    std::uint32_t& slot = SlotOf(name);
+    std::uint32_t& slot = SlotOf(field);
     if (slot != 0) continue;
     Entry& entry = entries_.emplace_back();
     entry.record = record;
-    std::memcpy(entry.name.data(), name.data(), kNameWidth);
+    std::memcpy(entry.name.data(), field.data(), kNameWidth);
     slot = static_cast<std::uint32_t>(entries_.size());
+    if (SameName(field.data(), name.data())) return record;
   }
-  built_ = true;
+  return 0;
 }
 
 std::uint32_t& NameIndex::SlotOf(std::string_view name) {

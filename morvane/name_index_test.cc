@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/files.h"
 #include "common/user_record.h"
+#include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
 
 namespace bbs::morvane {
@@ -79,6 +81,18 @@ TEST_F(NameIndexTest, EveryNameOfALargeFileIsFoundAtItsFirstRecord) {
     ASSERT_EQ(n + 1, index.FirstRecordWith(Field("USER " + std::to_string(n)))) << n;
   }
   EXPECT_EQ(0, index.FirstRecordWith(Field("USER 2000")));
+}
+
+// The first search reads only until a record holds its name (one read ahead
+// here, of the file's first 512 records); the reads the next one needs come
+// after it.
+TEST_F(NameIndexTest, TheFirstSearchReadsOnlyAsFarAsItsName) {
+  std::vector<std::string> names(1200, "FILLER");
+  names[0] = "ANN";
+  NameIndex& index = IndexOf(names, 1200);
+  fs_.FailNext("USERS", Operation::kRead, EIO, 1);
+  EXPECT_EQ(1, index.FirstRecordWith(Field("ANN")));
+  EXPECT_RAISES(ErrorNumber::kDeviceIoError, index.FirstRecordWith(Field("FILLER")));
 }
 
 }  // namespace

@@ -215,9 +215,7 @@ void Files::CloseAll() {
 
 void Files::WriteText(int number, std::string_view text) { WriterOf(number).Write(text); }
 
-void Files::WriteComposed(int number, std::string text) {
-  WriterOf(number).WriteComposed(std::move(text));
-}
+void Files::ExpectLength(int number, std::size_t bytes) { WriterOf(number).Reserve(bytes); }
 
 void Files::ColumnTab(int number, int column) {
   TextWriter& writer = WriterOf(number);

@@ -65,9 +65,9 @@ class Files {
 
   // Text output (output and append files).
   void WriteText(int number, std::string_view text);
-  // The same for a text composed in memory: a file opened whole that holds
-  // nothing yet takes the text itself, without a copy (TextWriter::WriteComposed).
-  void WriteComposed(int number, std::string text);
+  // Output opened whole takes room for a text of `bytes` at once
+  // (TextWriter::Reserve); any other does nothing.
+  void ExpectLength(int number, std::size_t bytes);
   void ColumnTab(int number, int column);
   void EndLine(int number);
   void WriteQuoted(int number, std::initializer_list<std::string_view> fields);

@@ -316,17 +316,19 @@ TEST_F(FilesTest, WholeOutputInPlaceThatFailsPutsTheOldTextBack) {
   }
 }
 
-// A composed text is what writing it gives: taken as the held text itself
-// when nothing is held yet, else added; the column counter goes on from it.
-TEST_F(FilesTest, ComposedTextIsWrittenLikeAnyText) {
+// Text held whole is what writing it in order gives, a text longer than the
+// buffer and shorter or longer than the room taken for it included; the
+// column counter goes on from it.
+TEST_F(FilesTest, WholeTextIsWrittenLikeAnyText) {
   const std::string composed = std::string(kTextBufferSize + 10, 'n') + "\r\nab";
   for (const bool whole : {true, false}) {
     for (const bool text_before : {false, true}) {
       SCOPED_TRACE(std::string(whole ? "whole" : "as written") + (text_before ? ", after" : ""));
       fs_.Put("OUT", "former content");
       whole ? files_.OpenOutputWhole("OUT", 1) : files_.OpenOutput("OUT", 1);
+      files_.ExpectLength(1, text_before ? 4 : 2 * kTextBufferSize);
       if (text_before) files_.WriteText(1, "x");
-      files_.WriteComposed(1, composed);
+      files_.WriteText(1, composed);
       files_.ColumnTab(1, 5);
       files_.WriteText(1, "|");
       files_.Close(1);

@@ -69,12 +69,6 @@ int CentringColumn(std::size_t length) {
   return RoundToInteger((80.0 - static_cast<double>(length)) / 2.0);
 }
 
-std::string CellText(std::string_view name, std::string_view city) {
-  std::string cell;
-  AppendCellText(cell, name, city);
-  return cell;
-}
-
 void AppendCellText(std::string& cell, std::string_view name, std::string_view city) {
   const std::size_t start = cell.size();
   cell.append(name).append(" - ").append(city);

@@ -26,6 +26,14 @@ TEST(CentringColumnTest, HalvesTheRoomLeftWithHalvesToEven) {
   for (const auto& [length, column] : cases) EXPECT_EQ(column, CentringColumn(length)) << length;
 }
 
+// The cell appended to a text before it: only the cell is cut.
+std::string CellText(std::string_view name, std::string_view city) {
+  std::string cell = ": ";
+  AppendCellText(cell, name, city);
+  EXPECT_EQ(": ", cell.substr(0, 2));
+  return cell.substr(2);
+}
+
 TEST(CellTextTest, CutsNameDashCityAt37) {
   EXPECT_EQ("ADAMS, CAROL - ALDERGROVE, KS", CellText("ADAMS, CAROL", "ALDERGROVE, KS"));
   EXPECT_EQ("EVANS-WHITCOMBE, MARGARET - EASTMEREF",

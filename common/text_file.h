@@ -12,9 +12,8 @@
 
 namespace bbs {
 
-// 32 KiB rather than the classic 512 bytes: a system transfer costs about as
-// much as copying several kilobytes, and a run writes and reads megabytes of
-// text (the bulletin, the work files, the run log). What the files hold is
+// 32 KiB: a run writes and reads megabytes of text (the bulletin, the work
+// files, the run log), and every system transfer has a cost of its own. What the files hold is
 // the same; only after a failed write (a full disk) may a different amount of
 // the text have reached the file.
 inline constexpr std::size_t kTextBufferSize = 32 * 1024;

@@ -17,9 +17,8 @@ std::uint64_t WordAt(const char* name, std::size_t at) {
   return word;
 }
 
-// A name field's hash, made for the fixed 31 bytes (a general string hash
-// costs several times more per field, and every record's field is hashed):
-// each word folded in by a multiply, whose high half is folded back. A last
+// A name field's hash, made for the fixed 31 bytes, since every record's
+// field is hashed: each word folded in by a multiply, whose high half is folded back. A last
 // multiply and fold spread the last word's high bytes too, so that the low
 // bits, which choose the slot, depend on every byte: names that differ only
 // in their last bytes do not crowd together.

@@ -12,19 +12,20 @@
 #include "common/speaker.h"
 #include "morvane/morvane_run.h"
 #include "tests/fakes/drawn_picture.h"
-#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_board.h"
 #include "tests/fakes/fake_file_system.h"
 
 namespace bbs::morvane {
 namespace {
 
-struct DrawingPlatform {
-  DrawingPlatform() { fs.Put("morvane.prm", "USERS\r\nNorthwick\r\n"); }
+// A run on the fake board, with a parameter file naming USERS.
+struct DrawingPlatform : FakeBoard {
+  explicit DrawingPlatform(DrawnNowOnlyDisplay* shown = new DrawnNowOnlyDisplay)
+      : FakeBoard(std::unique_ptr<Display>(shown)), display(shown) {
+    fs.Put("morvane.prm", "USERS\r\nNorthwick\r\n");
+  }
 
-  FakeFileSystem fs;
-  FakeClock clock;
-  DrawnNowOnlyDisplay* display = new DrawnNowOnlyDisplay;
-  Console console{std::unique_ptr<Display>(display), std::make_unique<SilentSpeaker>()};
+  DrawnNowOnlyDisplay* display;
   PictureWitness witness{fs, *display};
   Platform platform{witness, clock, console, witness};
 };

@@ -135,7 +135,7 @@ void ReplaceContent(SystemFile& file, std::string_view text,
   }
 }
 
-NewFile FileSystem::CreateNew(const std::string& name, Access access, Operation where) {
+CreatedFile FileSystem::CreateNew(const std::string& name, Access access, Operation where) {
   if (Identify(name)) return {NameFound::kExists, nullptr};
   return {NameFound::kMissing, Open(name, access, Creation::kCreateNew, where)};
 }

@@ -110,7 +110,7 @@ void ReplaceContent(SystemFile& file, std::string_view text,
 // created) or something, a symbolic link included, which is left as it is.
 enum class NameFound { kMissing, kExists };
 
-struct NewFile {
+struct CreatedFile {
   NameFound found;
   std::unique_ptr<SystemFile> file;  // the new file; none when the name exists
 };
@@ -124,7 +124,7 @@ class FileSystem {
   // Creates a new file at `name`, never following a link there, or tells
   // that the name exists; every other failure raises. By default the name is
   // identified first, then created by Open (kCreateNew).
-  virtual NewFile CreateNew(const std::string& name, Access access, Operation where);
+  virtual CreatedFile CreateNew(const std::string& name, Access access, Operation where);
   // Raises when the file cannot be removed (a missing one included: kFileNotFound).
   virtual void Remove(const std::string& name) = 0;
   // The same, but a missing file (kFileNotFound) is no failure: false.

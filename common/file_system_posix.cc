@@ -251,7 +251,7 @@ class PosixFileSystem : public FileSystem {
   }
 
   // O_EXCL with O_NOFOLLOW: anything at the name, a link included, is EEXIST.
-  NewFile CreateNew(const std::string& name, Access access, Operation where) override {
+  CreatedFile CreateNew(const std::string& name, Access access, Operation where) override {
     const int descriptor = ::open(name.c_str(), OpenFlags(access, Creation::kCreateNew), 0666);
     if (descriptor < 0 && errno == EEXIST) return {NameFound::kExists, nullptr};
     if (descriptor < 0) RaiseFromErrno(where, name);

@@ -198,14 +198,14 @@ TEST_F(RealFileSystemTest, RemoveIfPresentTellsWhetherThereWasAFile) {
 }
 
 TEST_F(RealFileSystemTest, CreateNewTellsAnExistingNameAndLeavesIt) {
-  const NewFile created =
+  const CreatedFile created =
       file_system_.CreateNew(Path("NEW"), Access::kWrite, Operation::kOpenOutput);
   ASSERT_EQ(NameFound::kMissing, created.found);
   created.file->Write(std::span<const char>(std::string_view("new")));
   std::filesystem::create_symlink(Path("NOWHERE"), Path("LINK"));
   for (const char* name : {"NEW", "LINK"}) {
     SCOPED_TRACE(name);
-    const NewFile refused =
+    const CreatedFile refused =
         file_system_.CreateNew(Path(name), Access::kWrite, Operation::kOpenOutput);
     EXPECT_EQ(NameFound::kExists, refused.found);
     EXPECT_EQ(nullptr, refused.file);

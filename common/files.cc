@@ -107,7 +107,7 @@ void Files::OpenOutputWhole(std::string_view name, int number) {
   std::unique_ptr<SystemFile> system_file;
   bool created = false;
   if (!file_system_.Identify(path)) {
-    NewFile opening = file_system_.CreateNew(path, Access::kWrite, Operation::kOpenOutput);
+    CreatedFile opening = file_system_.CreateNew(path, Access::kWrite, Operation::kOpenOutput);
     created = opening.found == NameFound::kMissing;
     system_file = std::move(opening.file);
   }

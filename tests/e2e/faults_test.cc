@@ -282,13 +282,14 @@ int RunWithAddressSpaceLimit(const std::string& program, const fs::path& directo
 }
 
 // Memory running out is error 7 for the trap like any failure, not the end
-// of the process: here the name index of a large user file cannot be had.
+// of the process: here the name index of a large user file, which the
+// second search needs (the first compares the names directly), cannot be had.
 TEST_F(FaultsTest, OutOfMemoryInTheCityUpdaterIsTrapped) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
   constexpr std::uintmax_t kUserFileSize = std::uintmax_t{1} << 30;  // 8,388,608 records
-  const std::string session = "john sample,Greenvale\r\n";
+  const std::string session = "john sample,Greenvale\r\nann,Eastwick\r\n";
   dir_.Write("morvane.prm", "USERS\r\nNorthwick\r\n");
   dir_.Write("morvane.dat", session);
   dir_.Write("USERS", "");
@@ -296,8 +297,10 @@ TEST_F(FaultsTest, OutOfMemoryInTheCityUpdaterIsTrapped) {
 
   EXPECT_EQ(1, RunWithAddressSpaceLimit("morvane", dir_.path(), rlim_t{200} << 20));
 
-  EXPECT_EQ("Untrapped error number 7 encountered on 12-20-1989 at 10:15:07\r\n \r\n",
-            WithClockMasked(dir_.Read("morvane.log")));
+  EXPECT_EQ(
+      "     No name match found for JOHN SAMPLE\r\n"
+      "Untrapped error number 7 encountered on 12-20-1989 at 10:15:07\r\n \r\n",
+      WithClockMasked(dir_.Read("morvane.log")));
   EXPECT_EQ(session, dir_.Read("morvane.dat"));
   EXPECT_EQ(kUserFileSize, fs::file_size(dir_ / "USERS"));
 }

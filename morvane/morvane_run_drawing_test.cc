@@ -19,15 +19,8 @@ namespace bbs::morvane {
 namespace {
 
 // A run on the fake board, with a parameter file naming USERS.
-struct DrawingPlatform : FakeBoard {
-  explicit DrawingPlatform(DrawnNowOnlyDisplay* shown = new DrawnNowOnlyDisplay)
-      : FakeBoard(std::unique_ptr<Display>(shown)), display(shown) {
-    fs.Put("morvane.prm", "USERS\r\nNorthwick\r\n");
-  }
-
-  DrawnNowOnlyDisplay* display;
-  PictureWitness witness{fs, *display};
-  Platform platform{witness, clock, console, witness};
+struct DrawingPlatform : DrawingBoard {
+  DrawingPlatform() { fs.Put("morvane.prm", "USERS\r\nNorthwick\r\n"); }
 };
 
 TEST(MorvaneRunDrawingTest, BannerAndWarningAreDrawnBeforeTheStepAfterThem) {

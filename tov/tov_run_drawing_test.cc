@@ -22,17 +22,12 @@ namespace bbs::tov {
 namespace {
 
 // A run on the fake board, with the default tov.prm and two active users.
-struct DrawingPlatform : FakeBoard {
-  explicit DrawingPlatform(DrawnNowOnlyDisplay* shown = new DrawnNowOnlyDisplay)
-      : FakeBoard(std::unique_ptr<Display>(shown)), display(shown) {
+struct DrawingPlatform : DrawingBoard {
+  DrawingPlatform() {
     fs.Put("tov.prm", "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
     fs.Put("USERS", BuildUserRecord("ANN SMITH", 20, "SPRINGFIELD") +
                         BuildUserRecord("BOB JONES", 30, "NORTHWICK"));
   }
-
-  DrawnNowOnlyDisplay* display;
-  PictureWitness witness{fs, *display};
-  Platform platform{witness, clock, console, witness};
 };
 
 TEST(TovRunDrawingTest, EachMessageIsDrawnBeforeTheStepAfterIt) {

@@ -1,13 +1,16 @@
 // What a unit test gives one run of either program before its own stand-ins:
 // the fake file system, the clock at Wednesday 12-20-1989 02:01:37, and a
-// console on `display` that sounds nothing.
+// console on `display` that sounds nothing; or a board whose drawing is
+// witnessed.
 #pragma once
 
 #include <memory>
 
 #include "common/clock.h"
 #include "common/console.h"
+#include "common/platform.h"
 #include "common/speaker.h"
+#include "tests/fakes/drawn_picture.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
 
@@ -29,6 +32,17 @@ struct FakeBoard {
   FakeFileSystem fs;
   FakeClock clock;
   Console console;
+};
+
+// The fake board whose console draws only what DrawNow draws, and whose file
+// system and interpreter are seen through a PictureWitness.
+struct DrawingBoard : FakeBoard {
+  explicit DrawingBoard(DrawnNowOnlyDisplay* shown = new DrawnNowOnlyDisplay)
+      : FakeBoard(std::unique_ptr<Display>(shown)), display(shown) {}
+
+  DrawnNowOnlyDisplay* display;
+  PictureWitness witness{fs, *display};
+  Platform platform{witness, clock, console, witness};
 };
 
 }  // namespace bbs

@@ -233,8 +233,6 @@ void Files::WriteQuoted(int number, std::initializer_list<std::string_view> fiel
   writer.Write(line_);
 }
 
-std::string Files::ReadField(int number) { return bbs::ReadField(ReaderOf(number)); }
-
 void Files::ReadField(int number, std::string& text) { bbs::ReadFieldInto(ReaderOf(number), text); }
 
 float Files::ReadNumericField(int number) { return bbs::ReadNumericField(ReaderOf(number)); }

@@ -73,8 +73,7 @@ class Files {
   void WriteQuoted(int number, std::initializer_list<std::string_view> fields);
 
   // Text input (input files).
-  std::string ReadField(int number);
-  // The same into `text`, reusing its room.
+  // The next field into `text`, reusing its room.
   void ReadField(int number, std::string& text);
   float ReadNumericField(int number);
   std::string ReadLine(int number);

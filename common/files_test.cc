@@ -29,6 +29,12 @@ class FilesTest : public testing::Test {
     return fs_.Contents("OUT");
   }
 
+  std::string Field(int number) {
+    std::string text = "room reused";
+    files_.ReadField(number, text);
+    return text;
+  }
+
   FakeFileSystem fs_;
   Files files_{fs_};
 };
@@ -111,7 +117,7 @@ TEST_F(FilesTest, OperationsOfTheWrongModeRaise) {
   EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.WriteText(1, "x"));
   EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.EndLine(4));
   EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadLine(2));
-  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadField(3));
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, Field(3));
   EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.ReadLine(4));
   EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.AtEnd(2));
   EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.AtEnd(3));
@@ -445,12 +451,12 @@ TEST_F(FilesTest, ReadsTheParameterFileShape) {
 TEST_F(FilesTest, LastLineWithoutLineEndThenInputPastEndOfFile) {
   fs_.Put("IN", "\"A\",\"B\"\r\nLAST");
   files_.OpenInput("IN", 1);
-  EXPECT_EQ("A", files_.ReadField(1));
-  EXPECT_EQ("B", files_.ReadField(1));
+  EXPECT_EQ("A", Field(1));
+  EXPECT_EQ("B", Field(1));
   EXPECT_FALSE(files_.AtEnd(1));
-  EXPECT_EQ("LAST", files_.ReadField(1));
+  EXPECT_EQ("LAST", Field(1));
   EXPECT_TRUE(files_.AtEnd(1));
-  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadField(1));
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, Field(1));
 }
 
 TEST_F(FilesTest, EmptyFileRaisesInputPastEndOfFileOnItsFirstRead) {
@@ -647,8 +653,8 @@ TEST_F(RealFilesTest, WritesAppendsAndReadsBack) {
   EXPECT_EQ("\"SMITH, ANN\",\"SPRINGFIELD\"\r\nNEXT\r\n", Read("LOG"));
 
   files_.OpenInput(Path("LOG"), 2);
-  EXPECT_EQ("SMITH, ANN", files_.ReadField(2));
-  EXPECT_EQ("SPRINGFIELD", files_.ReadField(2));
+  EXPECT_EQ("SMITH, ANN", Field(2));
+  EXPECT_EQ("SPRINGFIELD", Field(2));
   EXPECT_EQ("NEXT", files_.ReadLine(2));
   EXPECT_TRUE(files_.AtEnd(2));
 }

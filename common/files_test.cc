@@ -653,8 +653,11 @@ TEST_F(RealFilesTest, WritesAppendsAndReadsBack) {
   EXPECT_EQ("\"SMITH, ANN\",\"SPRINGFIELD\"\r\nNEXT\r\n", Read("LOG"));
 
   files_.OpenInput(Path("LOG"), 2);
-  EXPECT_EQ("SMITH, ANN", Field(2));
-  EXPECT_EQ("SPRINGFIELD", Field(2));
+  std::string field;
+  files_.ReadField(2, field);
+  EXPECT_EQ("SMITH, ANN", field);
+  files_.ReadField(2, field);
+  EXPECT_EQ("SPRINGFIELD", field);
   EXPECT_EQ("NEXT", files_.ReadLine(2));
   EXPECT_TRUE(files_.AtEnd(2));
 }

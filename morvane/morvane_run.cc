@@ -234,19 +234,24 @@ void CityUpdate::OpenUserFile() {
 }
 
 // Every session entry in file order; the end-of-file test comes after each
-// entry, so the first one is always read.
+// entry, so the first one is always read. A batch of one entry is searched
+// without an index.
 void CityUpdate::ApplyEntries() {
   whole_records_ = static_cast<std::int32_t>(IntegerPart(record_count_));
-  NameIndex index(files_, kUserFileNumber, whole_records_);
   // The entry being applied, normalised in place, and its log line: their
   // room is reused from entry to entry.
   SessionEntry entry;
   std::string log_line;
-  do {
+  StopWhenInterrupted();
+  ReadSessionEntry(files_, kSessionFileNumber, entry);
+  const Batch batch = files_.AtEnd(kSessionFileNumber) ? Batch::kOneEntry : Batch::kMore;
+  NameIndex index(files_, kUserFileNumber, whole_records_, batch);
+  for (;;) {
+    ApplyEntry(index, entry, log_line);
+    if (files_.AtEnd(kSessionFileNumber)) return;
     StopWhenInterrupted();
     ReadSessionEntry(files_, kSessionFileNumber, entry);
-    ApplyEntry(index, entry, log_line);
-  } while (!files_.AtEnd(kSessionFileNumber));
+  }
 }
 
 void CityUpdate::ApplyEntry(NameIndex& index, SessionEntry& entry, std::string& log_line) {

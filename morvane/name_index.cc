@@ -44,15 +44,15 @@ bool SameName(const char* a, const char* b) {
 
 }  // namespace
 
-NameIndex::NameIndex(Files& files, int number, std::int32_t whole_records)
-    : files_(files), number_(number), whole_records_(whole_records > 0 ? whole_records : 0) {}
+NameIndex::NameIndex(Files& files, int number, std::int32_t whole_records, Batch batch)
+    : files_(files),
+      number_(number),
+      whole_records_(whole_records > 0 ? whole_records : 0),
+      batch_(batch) {}
 
 std::int32_t NameIndex::FirstRecordWith(std::string_view name) {
   if (name.size() != kNameWidth) return 0;
-  if (!searched_) {
-    searched_ = true;
-    return SearchDirectly(name);
-  }
+  if (batch_ == Batch::kOneEntry) return SearchDirectly(name);
   if (slots_.empty()) Prepare();
   const std::uint32_t slot = SlotOf(name);
   return slot != 0 ? entries_[slot - 1].record : ReadOnUntil(name);

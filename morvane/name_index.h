@@ -1,10 +1,10 @@
 // Where the search for a session entry's name is likely to end: the
 // lowest-numbered record among records 1 to `whole_records` whose 31-byte
-// name field held the name when it was read. The first search compares the
-// name fields directly, in record order up to the first that holds its name
-// (a batch of one entry costs no index). Every later search uses the index,
-// which reads the name fields once, in record order and only as far as the
-// searches need: a name not yet seen reads on from where the last search
+// name field held the name when it was read. For a batch of one entry the
+// search compares the name fields directly, in record order up to the first
+// that holds its name: an index would not pay for itself. Otherwise every
+// search uses the index, which reads the name fields once, in record order
+// and only as far as the searches need: a name not yet seen reads on from where the last search
 // stopped, taking every record it passes into the index, until a record
 // holds the name or the file ends. A city update never changes a
 // name field, but the board may while the run goes on, so the answer is a
@@ -24,11 +24,14 @@ class Files;
 
 namespace bbs::morvane {
 
+// How many entries the batch holds.
+enum class Batch { kOneEntry, kMore };
+
 class NameIndex {
  public:
   // `number` is the user file, open for random access with records of at
   // least 31 bytes.
-  NameIndex(Files& files, int number, std::int32_t whole_records);
+  NameIndex(Files& files, int number, std::int32_t whole_records, Batch batch = Batch::kMore);
 
   // The record number, or 0 when no record holds the name (always 0 for a
   // name that is not 31 bytes long). Raises what a record read raises.
@@ -58,7 +61,7 @@ class NameIndex {
   Files& files_;
   int number_;
   std::int32_t whole_records_;
-  bool searched_ = false;
+  const Batch batch_;
   std::int32_t records_read_ = 0;  // into the index
   std::vector<Entry> entries_;
   // Open addressing with linear probing: a slot holds its entry's position

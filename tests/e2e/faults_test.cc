@@ -282,8 +282,8 @@ int RunWithAddressSpaceLimit(const std::string& program, const fs::path& directo
 }
 
 // Memory running out is error 7 for the trap like any failure, not the end
-// of the process: here the name index of a large user file, which the
-// second search needs (the first compares the names directly), cannot be had.
+// of the process: here the name index of a large user file cannot be had (a
+// batch of two entries takes one; a batch of one compares names directly).
 TEST_F(FaultsTest, OutOfMemoryInTheCityUpdaterIsTrapped) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
@@ -297,10 +297,8 @@ TEST_F(FaultsTest, OutOfMemoryInTheCityUpdaterIsTrapped) {
 
   EXPECT_EQ(1, RunWithAddressSpaceLimit("morvane", dir_.path(), rlim_t{200} << 20));
 
-  EXPECT_EQ(
-      "     No name match found for JOHN SAMPLE\r\n"
-      "Untrapped error number 7 encountered on 12-20-1989 at 10:15:07\r\n \r\n",
-      WithClockMasked(dir_.Read("morvane.log")));
+  EXPECT_EQ("Untrapped error number 7 encountered on 12-20-1989 at 10:15:07\r\n \r\n",
+            WithClockMasked(dir_.Read("morvane.log")));
   EXPECT_EQ(session, dir_.Read("morvane.dat"));
   EXPECT_EQ(kUserFileSize, fs::file_size(dir_ / "USERS"));
 }

@@ -2,10 +2,12 @@
 // morvane run and nothing else, so that bench/run can say how far morvane is
 // from it.
 //
-// In the working directory, as morvane does: reads morvane.prm and
-// morvane.dat, reads the user file once for an index of its names, and for
-// each session entry of a known name reads that record afresh, writes its 24
-// city bytes and logs the change; an unknown name is logged as not found.
+// In the working directory, as morvane does: takes the directory's lock
+// (flock) and catches the interrupt signals, reads morvane.prm and
+// morvane.dat, indexes the user file's names in record order as far as the
+// searches need (a name not yet seen reads on until a record holds it), and
+// for each session entry of a known name reads that record afresh, writes its
+// 24 city bytes and logs the change; an unknown name is logged as not found.
 // Each log line is written at once, before the next record write. Then the
 // user file and the log are synced, morvane.dat removed and the summary
 // logged. The files it leaves are byte for
@@ -15,11 +17,13 @@
 // No screen, no recovery: any failure stops it with status 1, and so does a
 // record whose name is no longer the one indexed.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -130,19 +134,26 @@ void AppendRecordText(std::string& line, std::string_view text) {
 
 class NameIndex {
  public:
-  // The names of records 1 to `records` of the mapped user file.
-  NameIndex(const char* users, std::size_t records) : users_(users) {
+  // Over records 1 to `records` of the mapped user file.
+  NameIndex(const char* users, std::size_t records) : users_(users), records_(records) {
     std::size_t slot_count = 16;
     while (slot_count < 2 * records) slot_count *= 2;
     slots_.assign(slot_count, 0);
-    for (std::size_t record = 1; record <= records; ++record) {
-      std::uint32_t& slot = SlotOf(NameOf(static_cast<std::uint32_t>(record)));
-      if (slot == 0) slot = static_cast<std::uint32_t>(record);
-    }
   }
 
   // The first record holding `name`; 0 for none.
-  std::uint32_t Find(std::string_view name) { return name.size() == kNameWidth ? SlotOf(name) : 0; }
+  std::uint32_t Find(std::string_view name) {
+    if (name.size() != kNameWidth) return 0;
+    if (const std::uint32_t record = SlotOf(name); record != 0) return record;
+    while (read_ < records_) {
+      const auto record = static_cast<std::uint32_t>(++read_);
+      std::uint32_t& slot = SlotOf(NameOf(record));
+      if (slot != 0) continue;
+      slot = record;
+      if (NameOf(record) == name) return record;
+    }
+    return 0;
+  }
 
  private:
   std::string_view NameOf(std::uint32_t record) const {
@@ -158,8 +169,30 @@ class NameIndex {
   }
 
   const char* users_;
+  std::size_t records_;
+  std::size_t read_ = 0;
   std::vector<std::uint32_t> slots_;
 };
+
+// --- The process: the interrupt signals noted, the directory locked.
+
+volatile std::sig_atomic_t noted_signal = 0;
+
+extern "C" void NoteSignal(int signal) { noted_signal = signal; }
+
+void CatchInterrupts() {
+  std::signal(SIGPIPE, SIG_IGN);
+  struct sigaction action {};
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGALRM, SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+// Held until the process ends.
+void LockDirectory() {
+  const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0 || ::flock(directory, LOCK_EX | LOCK_NB) != 0) Stop("flock");
+}
 
 // --- The log and the clock.
 
@@ -238,6 +271,8 @@ void ChangeCity(int users, std::uint32_t record, std::string_view name, std::str
 }  // namespace
 
 int main() {
+  CatchInterrupts();
+  LockDirectory();
   const std::string parameters = ReadFile("morvane.prm");
   std::string_view parameter_fields = parameters;
   const std::string user_file(NextField(parameter_fields));
@@ -258,7 +293,7 @@ int main() {
   std::string name;
   std::string city;
   std::string line;
-  for (std::string_view rest = session; !rest.empty();) {
+  for (std::string_view rest = session; !rest.empty() && noted_signal == 0;) {
     Normalise(name, NextField(rest), kNameWidth);
     const std::string_view city_field = NextField(rest);
     Normalise(city, city_field == "*" ? std::string_view(default_city) : city_field, kCityWidth);

@@ -19,8 +19,9 @@ std::string CommandLineText(int argc, const char* const* argv) {
     line += argv[i];
   }
   line.resize(std::min(line.size(), kMaxCommandLineBytes));
-  std::size_t first = line.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : UpperCase(line.substr(first));
+  line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+  MakeUpperCase(line);
+  return line;
 }
 
 }  // namespace bbs

@@ -5,13 +5,11 @@
 #include <sys/wait.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "common/command_run.h"
-#include "common/error.h"
+#include "common/file_system.h"
 
 extern char** environ;
 
@@ -41,11 +39,7 @@ void ExternalInterpreter::Run(std::string_view command_text) {
   std::array<char*, 4> arguments{program.data(), switch_text.data(), text.data(), nullptr};
   pid_t child = 0;
   int code = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ);
-  if (code != 0) {
-    const ErrorNumber number = code == ENOMEM || code == EAGAIN ? ErrorNumber::kOutOfMemory
-                                                                : ErrorNumber::kIllegalFunctionCall;
-    throw Failure(number, program_, std::strerror(code));
-  }
+  if (code != 0) RaiseFromSystem(code, Operation::kRunProgram, program_);
   WaitFor(child);
 }
 

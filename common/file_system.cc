@@ -90,6 +90,14 @@ constexpr OperationRow kOtherFailureRows[] = {
     {Operation::kOpenAppend, ErrorNumber::kPathFileAccessError},
     {Operation::kOpenRandom, ErrorNumber::kPathFileAccessError},
     {Operation::kRemove, ErrorNumber::kFileNotFound},
+    {Operation::kRunProgram, ErrorNumber::kIllegalFunctionCall},
+};
+
+// A program that could not be started: only a lack of room has its own
+// number; every other failure is the "other failure" of the start.
+constexpr SystemRow kRunProgramRows[] = {
+    {ENOMEM, ErrorNumber::kOutOfMemory, false},
+    {EAGAIN, ErrorNumber::kOutOfMemory, false},
 };
 
 ErrorNumber OtherFailure(Operation where) {
@@ -167,6 +175,11 @@ void ReplaceContent(SystemFile& file, std::string_view text,
   }
 }
 
+CreatedFile FileSystem::CreateNew(const std::string& name, Access access, Operation where) {
+  if (Identify(name)) return {NameFound::kExists, nullptr};
+  return {NameFound::kMissing, Open(name, access, Creation::kCreateNew, where)};
+}
+
 bool FileSystem::RemoveIfPresent(const std::string& name) {
   try {
     Remove(name);
@@ -177,7 +190,9 @@ bool FileSystem::RemoveIfPresent(const std::string& name) {
   }
 }
 
-std::string FileSystem::LeadsTo(const std::string& name) {
+std::string FileSystem::LeadsTo(const std::string& name) { return PlainlySpelled(name); }
+
+std::string PlainlySpelled(std::string_view name) {
   return std::filesystem::path(name).lexically_normal().string();
 }
 
@@ -194,6 +209,12 @@ bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::s
 
 ErrorNumber ErrorFromSystem(int system_code, Operation where, PathDirectory directory) {
   if (directory == PathDirectory::kMissing) return ErrorNumber::kPathNotFound;
+  if (where == Operation::kRunProgram) {
+    for (const SystemRow& row : kRunProgramRows) {
+      if (row.system_code == system_code) return row.number;
+    }
+    return OtherFailure(where);
+  }
   for (const SystemRow& row : kSystemRows) {
     if (row.system_code != system_code) continue;
     if (where == Operation::kOpenInput && !row.kept_by_input_opening) break;

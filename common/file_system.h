@@ -38,6 +38,7 @@ enum class Operation {
   kWrite,
   kFileLength,
   kRemove,
+  kRunProgram,  // the start of the external command interpreter
 };
 
 // Which file a name leads to: two names with the same identity are one file
@@ -105,18 +106,29 @@ class SystemFile {
 void ReplaceContent(SystemFile& file, std::string_view text,
                     std::optional<std::string_view> old_text = std::nullopt);
 
+// What a creation of a new file found at its name: nothing (the file was
+// created) or something, a symbolic link included, which is left as it is.
+enum class NameFound { kMissing, kExists };
+
+struct CreatedFile {
+  NameFound found;
+  std::unique_ptr<SystemFile> file;  // the new file; none when the name exists
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
   // Raises the error number of the failure; `where` names the opening kind.
   virtual std::unique_ptr<SystemFile> Open(const std::string& name, Access access,
                                            Creation creation, Operation where) = 0;
+  // Creates a new file at `name`, never following a link there, or tells
+  // that the name exists; every other failure raises. By default the name is
+  // identified first, then created by Open (kCreateNew).
+  virtual CreatedFile CreateNew(const std::string& name, Access access, Operation where);
   // Raises when the file cannot be removed (a missing one included: kFileNotFound).
   virtual void Remove(const std::string& name) = 0;
-  // The same, but a missing file (kFileNotFound) is no failure: false. The
-  // real file system tells so without raising, since the first exception a
-  // process raises costs it tens of microseconds.
-  virtual bool RemoveIfPresent(const std::string& name);
+  // The same, but a missing file (kFileNotFound) is no failure: false.
+  bool RemoveIfPresent(const std::string& name);
   // The identity of the file the name leads to (links followed); nothing when
   // there is no such file (or none the run may reach). Raises 57 when the
   // system cannot tell (an I/O error): that is no answer.
@@ -129,6 +141,9 @@ class FileSystem {
   // when the system cannot tell whether a name is a link.
   virtual std::string LeadsTo(const std::string& name);
 };
+
+// The name spelled plainly: "./USERS" is "USERS", "a/../b" is "b".
+std::string PlainlySpelled(std::string_view name);
 
 // True when both names lead to one existing file, or when they lead to the
 // same path once links are followed and the path is spelled plainly

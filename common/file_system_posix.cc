@@ -232,6 +232,13 @@ class PosixFileSystem : public FileSystem {
       if (descriptor < 0 && errno == EINTR) StopWhenInterrupted();
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) RaiseFromErrno(where, name);
+    return Opened(descriptor, name, where);
+  }
+
+ private:
+  // The file of a descriptor just opened; a directory is refused.
+  static std::unique_ptr<SystemFile> Opened(int descriptor, const std::string& name,
+                                            Operation where) {
     struct stat status;
     const bool known = ::fstat(descriptor, &status) == 0;
     const int code = errno;
@@ -243,18 +250,16 @@ class PosixFileSystem : public FileSystem {
     return file;
   }
 
-  void Remove(const std::string& name) override {
-    if (Unlink(name) != 0) RaiseFromErrno(Operation::kRemove, name);
+  // O_EXCL with O_NOFOLLOW: anything at the name, a link included, is EEXIST.
+  CreatedFile CreateNew(const std::string& name, Access access, Operation where) override {
+    const int descriptor = ::open(name.c_str(), OpenFlags(access, Creation::kCreateNew), 0666);
+    if (descriptor < 0 && errno == EEXIST) return {NameFound::kExists, nullptr};
+    if (descriptor < 0) RaiseFromErrno(where, name);
+    return {NameFound::kMissing, Opened(descriptor, name, where)};
   }
 
-  bool RemoveIfPresent(const std::string& name) override {
-    if (Unlink(name) == 0) return true;
-    const int code = errno;
-    const PathDirectory directory = DirectoryOf(code, name);
-    if (ErrorFromSystem(code, Operation::kRemove, directory) == ErrorNumber::kFileNotFound) {
-      return false;
-    }
-    RaiseFromSystem(code, Operation::kRemove, name, directory);
+  void Remove(const std::string& name) override {
+    if (Unlink(name) != 0) RaiseFromErrno(Operation::kRemove, name);
   }
 
   std::optional<FileIdentity> Identify(const std::string& name) override {

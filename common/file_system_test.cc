@@ -49,6 +49,11 @@ TEST(ErrorFromSystem, MapsSystemCodesByOperation) {
       {EINVAL, Operation::kOpenAppend, PathDirectory::kExists, ErrorNumber::kPathFileAccessError},
       {EINVAL, Operation::kOpenRandom, PathDirectory::kExists, ErrorNumber::kPathFileAccessError},
       {EBADF, Operation::kWrite, PathDirectory::kExists, ErrorNumber::kDeviceIoError},
+      // Starting the interpreter: only a lack of room has its own number.
+      {ENOMEM, Operation::kRunProgram, PathDirectory::kExists, ErrorNumber::kOutOfMemory},
+      {EAGAIN, Operation::kRunProgram, PathDirectory::kExists, ErrorNumber::kOutOfMemory},
+      {EACCES, Operation::kRunProgram, PathDirectory::kExists, ErrorNumber::kIllegalFunctionCall},
+      {ENOENT, Operation::kRunProgram, PathDirectory::kExists, ErrorNumber::kIllegalFunctionCall},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AsInt(c.expected), AsInt(ErrorFromSystem(c.system_code, c.where, c.directory)))
@@ -190,6 +195,36 @@ TEST_F(RealFileSystemTest, RemoveIfPresentTellsWhetherThereWasAFile) {
   EXPECT_FALSE(std::filesystem::exists(Path("WORK")));
   EXPECT_FALSE(file_system_.RemoveIfPresent(Path("WORK")));
   EXPECT_RAISES(ErrorNumber::kPathNotFound, file_system_.RemoveIfPresent(Path("NODIR/WORK")));
+}
+
+TEST_F(RealFileSystemTest, CreateNewTellsAnExistingNameAndLeavesIt) {
+  const CreatedFile created =
+      file_system_.CreateNew(Path("NEW"), Access::kWrite, Operation::kOpenOutput);
+  ASSERT_EQ(NameFound::kMissing, created.found);
+  created.file->Write(std::span<const char>(std::string_view("new")));
+  std::filesystem::create_symlink(Path("NOWHERE"), Path("LINK"));
+  for (const char* name : {"NEW", "LINK"}) {
+    SCOPED_TRACE(name);
+    const CreatedFile refused =
+        file_system_.CreateNew(Path(name), Access::kWrite, Operation::kOpenOutput);
+    EXPECT_EQ(NameFound::kExists, refused.found);
+    EXPECT_EQ(nullptr, refused.file);
+  }
+  EXPECT_EQ("new", OpenToRead("NEW")->ReadCopy());
+  EXPECT_FALSE(std::filesystem::exists(Path("NOWHERE")));
+  EXPECT_RAISES(ErrorNumber::kPathNotFound,
+                file_system_.CreateNew(Path("NODIR/NEW"), Access::kWrite, Operation::kOpenOutput));
+}
+
+TEST(CreateNewTest, ByDefaultTheNameIsIdentifiedFirst) {
+  FakeFileSystem file_system;
+  file_system.Put("OLD", "x");
+  EXPECT_EQ(NameFound::kExists,
+            file_system.CreateNew("OLD", Access::kWrite, Operation::kOpenOutput).found);
+  EXPECT_EQ("x", file_system.Contents("OLD"));
+  EXPECT_EQ(NameFound::kMissing,
+            file_system.CreateNew("NEW", Access::kWrite, Operation::kOpenOutput).found);
+  EXPECT_TRUE(file_system.Exists("NEW"));
 }
 
 // What a file system that only knows Remove gives.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <filesystem>
 #include <limits>
 #include <span>
 
@@ -47,7 +46,7 @@ constexpr int kLastNumber = 255;
 bool IsFileNumber(int number) { return number >= kFirstNumber && number <= kLastNumber; }
 
 bool SameFile(const std::string& a, std::string_view b) {
-  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+  return PlainlySpelled(a) == PlainlySpelled(b);
 }
 
 // Appending rule: the first end-of-file mark of the last 128 bytes, or the
@@ -100,21 +99,17 @@ void Files::OpenOutput(std::string_view name, int number) {
 
 // A missing file is created only when the name itself is new, so that a
 // symbolic link to a missing file is not taken for a file this opening
-// created (removing that would remove the link): for such a name, the
-// failure "the name exists" leads to the plain opening.
+// created (removing that would remove the link): for such a name the plain
+// opening follows.
 void Files::OpenOutputWhole(std::string_view name, int number) {
   CheckOpening(name, number, Operation::kOpenOutput);
   std::string path(name);
   std::unique_ptr<SystemFile> system_file;
   bool created = false;
   if (!file_system_.Identify(path)) {
-    try {
-      system_file =
-          file_system_.Open(path, Access::kWrite, Creation::kCreateNew, Operation::kOpenOutput);
-      created = true;
-    } catch (const Failure& failure) {
-      if (failure.number() != ErrorFromSystem(EEXIST, Operation::kOpenOutput)) throw;
-    }
+    CreatedFile opening = file_system_.CreateNew(path, Access::kWrite, Operation::kOpenOutput);
+    created = opening.found == NameFound::kMissing;
+    system_file = std::move(opening.file);
   }
   if (!system_file) {
     system_file =
@@ -220,9 +215,7 @@ void Files::CloseAll() {
 
 void Files::WriteText(int number, std::string_view text) { WriterOf(number).Write(text); }
 
-void Files::WriteComposed(int number, std::string text) {
-  WriterOf(number).WriteComposed(std::move(text));
-}
+void Files::ExpectLength(int number, std::size_t bytes) { WriterOf(number).Reserve(bytes); }
 
 void Files::ColumnTab(int number, int column) {
   TextWriter& writer = WriterOf(number);
@@ -240,8 +233,6 @@ void Files::WriteQuoted(int number, std::initializer_list<std::string_view> fiel
   writer.Write(line_);
 }
 
-std::string Files::ReadField(int number) { return bbs::ReadField(ReaderOf(number)); }
-
 void Files::ReadField(int number, std::string& text) { bbs::ReadFieldInto(ReaderOf(number), text); }
 
 float Files::ReadNumericField(int number) { return bbs::ReadNumericField(ReaderOf(number)); }
@@ -256,6 +247,8 @@ bool Files::AtEnd(int number) {
   if (file.records) return file.records->at_end();
   Raise(ErrorNumber::kBadFileMode, file.name);
 }
+
+bool Files::IsOnDisk(int number) { return Get(number).system_file->IsRegular(); }
 
 std::int32_t Files::FileLength(int number) {
   OpenFile& file = Get(number);

@@ -65,20 +65,22 @@ class Files {
 
   // Text output (output and append files).
   void WriteText(int number, std::string_view text);
-  // The same for a text composed in memory: a file opened whole that holds
-  // nothing yet takes the text itself, without a copy (TextWriter::WriteComposed).
-  void WriteComposed(int number, std::string text);
+  // Output opened whole takes room for a text of `bytes` at once
+  // (TextWriter::Reserve); any other does nothing.
+  void ExpectLength(int number, std::size_t bytes);
   void ColumnTab(int number, int column);
   void EndLine(int number);
   void WriteQuoted(int number, std::initializer_list<std::string_view> fields);
 
   // Text input (input files).
-  std::string ReadField(int number);
-  // The same into `text`, reusing its room.
+  // The next field into `text`, reusing its room.
   void ReadField(int number, std::string& text);
   float ReadNumericField(int number);
   std::string ReadLine(int number);
   bool AtEnd(int number);
+  // True for a file of the disk; false for one read in order (a pipe, a
+  // terminal, a device), whose end is known only when its writer ends.
+  bool IsOnDisk(int number);
   // The line the next read begins on, in a file opened with
   // LineEnds::kCrLfOrLf (ByteSource::Line); 0 in any other.
   int Line(int number);

@@ -29,6 +29,12 @@ class FilesTest : public testing::Test {
     return fs_.Contents("OUT");
   }
 
+  std::string Field(int number) {
+    std::string text = "room reused";
+    files_.ReadField(number, text);
+    return text;
+  }
+
   FakeFileSystem fs_;
   Files files_{fs_};
 };
@@ -111,7 +117,7 @@ TEST_F(FilesTest, OperationsOfTheWrongModeRaise) {
   EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.WriteText(1, "x"));
   EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.EndLine(4));
   EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadLine(2));
-  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadField(3));
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, Field(3));
   EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.ReadLine(4));
   EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.AtEnd(2));
   EXPECT_RAISES(ErrorNumber::kBadFileMode, files_.AtEnd(3));
@@ -316,17 +322,19 @@ TEST_F(FilesTest, WholeOutputInPlaceThatFailsPutsTheOldTextBack) {
   }
 }
 
-// A composed text is what writing it gives: taken as the held text itself
-// when nothing is held yet, else added; the column counter goes on from it.
-TEST_F(FilesTest, ComposedTextIsWrittenLikeAnyText) {
+// Text held whole is what writing it in order gives, a text longer than the
+// buffer and shorter or longer than the room taken for it included; the
+// column counter goes on from it.
+TEST_F(FilesTest, WholeTextIsWrittenLikeAnyText) {
   const std::string composed = std::string(kTextBufferSize + 10, 'n') + "\r\nab";
   for (const bool whole : {true, false}) {
     for (const bool text_before : {false, true}) {
       SCOPED_TRACE(std::string(whole ? "whole" : "as written") + (text_before ? ", after" : ""));
       fs_.Put("OUT", "former content");
       whole ? files_.OpenOutputWhole("OUT", 1) : files_.OpenOutput("OUT", 1);
+      files_.ExpectLength(1, text_before ? 4 : 2 * kTextBufferSize);
       if (text_before) files_.WriteText(1, "x");
-      files_.WriteComposed(1, composed);
+      files_.WriteText(1, composed);
       files_.ColumnTab(1, 5);
       files_.WriteText(1, "|");
       files_.Close(1);
@@ -443,12 +451,12 @@ TEST_F(FilesTest, ReadsTheParameterFileShape) {
 TEST_F(FilesTest, LastLineWithoutLineEndThenInputPastEndOfFile) {
   fs_.Put("IN", "\"A\",\"B\"\r\nLAST");
   files_.OpenInput("IN", 1);
-  EXPECT_EQ("A", files_.ReadField(1));
-  EXPECT_EQ("B", files_.ReadField(1));
+  EXPECT_EQ("A", Field(1));
+  EXPECT_EQ("B", Field(1));
   EXPECT_FALSE(files_.AtEnd(1));
-  EXPECT_EQ("LAST", files_.ReadField(1));
+  EXPECT_EQ("LAST", Field(1));
   EXPECT_TRUE(files_.AtEnd(1));
-  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, files_.ReadField(1));
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, Field(1));
 }
 
 TEST_F(FilesTest, EmptyFileRaisesInputPastEndOfFileOnItsFirstRead) {
@@ -637,8 +645,11 @@ TEST_F(RealFilesTest, WritesAppendsAndReadsBack) {
   EXPECT_EQ("\"SMITH, ANN\",\"SPRINGFIELD\"\r\nNEXT\r\n", Read("LOG"));
 
   files_.OpenInput(Path("LOG"), 2);
-  EXPECT_EQ("SMITH, ANN", files_.ReadField(2));
-  EXPECT_EQ("SPRINGFIELD", files_.ReadField(2));
+  std::string field;
+  files_.ReadField(2, field);
+  EXPECT_EQ("SMITH, ANN", field);
+  files_.ReadField(2, field);
+  EXPECT_EQ("SPRINGFIELD", field);
   EXPECT_EQ("NEXT", files_.ReadLine(2));
   EXPECT_TRUE(files_.AtEnd(2));
 }

@@ -143,10 +143,4 @@ void SortLinesInPieces(std::string_view text, const std::function<void(std::stri
   if (!piece.empty()) write(piece);
 }
 
-std::string SortLines(std::string_view text) {
-  std::string sorted;
-  SortLinesInPieces(text, [&sorted](std::string_view piece) { sorted.append(piece); });
-  return sorted;
-}
-
 }  // namespace bbs

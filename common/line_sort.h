@@ -18,12 +18,10 @@
 
 namespace bbs {
 
-// The lines of `text` in sort order, each ended by CR LF. Raises 7 for a
-// text of 4 GiB or more.
-std::string SortLines(std::string_view text);
-
-// The same lines handed to `write` in order, gathered into pieces of about
-// 64 KiB (none when there is no line), so that they need not all be held.
+// The lines of `text` in sort order, each ended by CR LF, handed to `write`
+// in order, gathered into pieces of about 64 KiB (none when there is no
+// line), so that they need not all be held. Raises 7 for a text of 4 GiB or
+// more.
 void SortLinesInPieces(std::string_view text, const std::function<void(std::string_view)>& write);
 
 }  // namespace bbs

@@ -232,8 +232,6 @@ float ToSingle(double value) {
 
 std::int16_t RoundToInteger(double value) { return RoundInto<std::int16_t>(value); }
 
-std::int32_t RoundToLong(double value) { return RoundInto<std::int32_t>(value); }
-
 double IntegerPart(double value) { return std::floor(value); }
 
 }  // namespace bbs

@@ -31,9 +31,8 @@ double NumericValue(std::string_view text);
 float ToSingle(double value);
 
 // Rounding to integer: nearest, a half to the even neighbour. Raises 6
-// outside -32768..32767 (RoundToLong: the 32-bit range).
+// outside -32768..32767.
 std::int16_t RoundToInteger(double value);
-std::int32_t RoundToLong(double value);
 
 // Integer part: the largest whole number not above the value.
 double IntegerPart(double value);

@@ -173,14 +173,6 @@ TEST(RoundToIntegerTest, OutsideTheIntegerRangeRaisesOverflow) {
   EXPECT_RAISES(ErrorNumber::kOverflow, RoundToInteger(std::nan("")));
 }
 
-TEST(RoundToLongTest, UsesThe32BitRange) {
-  EXPECT_EQ(40000, RoundToLong(40000.5));
-  EXPECT_EQ(2147483647, RoundToLong(2147483647.4));
-  EXPECT_EQ(-2147483647 - 1, RoundToLong(-2147483648.5));
-  EXPECT_RAISES(ErrorNumber::kOverflow, RoundToLong(2147483647.5));
-  EXPECT_RAISES(ErrorNumber::kOverflow, RoundToLong(-2147483649.0));
-}
-
 TEST(IntegerPartTest, IsTheFloor) {
   EXPECT_EQ(2, IntegerPart(2.7));
   EXPECT_EQ(-1, IntegerPart(-0.5));

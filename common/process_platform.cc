@@ -1,5 +1,7 @@
 #include "common/process_platform.h"
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -17,6 +19,10 @@ constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 // A day: a longer wait is surely a slip in the setting.
 constexpr double kLongestLockWait = 24 * 60 * 60;
+
+// A run's large blocks come from the heap, which is not trimmed below this
+// size.
+constexpr int kLargeBlockLimit = 32 * 1024 * 1024;
 
 // The variable's value; empty when it is not set.
 std::string_view Variable(const char* name) {
@@ -61,6 +67,18 @@ int LockWaitSteps(std::string_view seconds_text) {
     return kDefaultLockWaitSteps;
   }
   return static_cast<int>(std::lround(seconds * 10));
+}
+
+// Only where the C library takes these settings (not on Windows).
+void KeepFreedMemory() {
+#ifdef M_MMAP_THRESHOLD
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockLimit);
+  mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlockLimit);
+#endif
+}
+
+ProcessSeams BareProcessSeams(const ProcessEnvironment& environment) {
+  return ProcessSeams{RealFileSystem(), SystemClock(), WorkingDirectoryLockFor(environment)};
 }
 
 ProcessPlatform::ProcessPlatform(const ProcessEnvironment& environment)

@@ -58,6 +58,21 @@ std::unique_ptr<DirectoryLock> WorkingDirectoryLockFor(const ProcessEnvironment&
 // ending the program unlogged.
 void IgnoreBrokenPipes();
 
+// Keeps the memory of a large block, once freed, for the blocks that come
+// next instead of handing it back to the system and taking it again page by
+// page: for a run that frees one large list before building the next.
+void KeepFreedMemory();
+
+// The real file system and clock, and the working directory's lock, alone:
+// for a run that builds its own console and interpreter over them (a dry
+// run, over memory).
+struct ProcessSeams {
+  FileSystem& file_system;
+  Clock& clock;
+  std::unique_ptr<DirectoryLock> directory_lock;
+};
+ProcessSeams BareProcessSeams(const ProcessEnvironment& environment);
+
 // The platform a run of this process is given. The console shows on standard
 // output when that is a terminal; otherwise nothing is shown or sounded. The
 // built-in interpreter works over the same real file system. The lock is that

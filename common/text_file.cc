@@ -15,6 +15,10 @@ bool TextReader::Refill() {
 }
 
 void TextWriter::Write(std::string_view bytes) {
+  if (delivery_ == Delivery::kWholeAtClose) {
+    held_.append(bytes);
+    return;
+  }
   while (!bytes.empty()) {
     std::size_t count = std::min(bytes.size(), buffer_.size() - used_);
     std::memcpy(buffer_.data() + used_, bytes.data(), count);
@@ -25,27 +29,27 @@ void TextWriter::Write(std::string_view bytes) {
   if (delivery_ == Delivery::kEachLine && used_ > 0 && buffer_[used_ - 1] == '\n') Flush();
 }
 
-void TextWriter::WriteComposed(std::string text) {
-  if (delivery_ != Delivery::kWholeAtClose || used_ > 0 || !held_.empty()) {
-    Write(text);
-    return;
-  }
-  column_ = AdvanceColumn(column_, text);  // nothing is buffered: counted_ stays 0
-  held_ = std::move(text);
-}
-
 // Blanks count one column each, without a look at them.
 void TextWriter::WriteBlanks(std::size_t count) {
   CountColumns();
+  column_ = static_cast<std::uint8_t>(column_ + count);
+  if (delivery_ == Delivery::kWholeAtClose) {
+    held_.append(count, ' ');
+    counted_ = held_.size();
+    return;
+  }
   while (count > 0) {
     std::size_t run = std::min(count, buffer_.size() - used_);
     std::memset(buffer_.data() + used_, ' ', run);
     used_ += run;
     count -= run;
-    column_ = static_cast<std::uint8_t>(column_ + run);
     counted_ = used_;
     if (used_ == buffer_.size()) Flush();
   }
+}
+
+void TextWriter::Reserve(std::size_t bytes) {
+  if (delivery_ == Delivery::kWholeAtClose) held_.reserve(bytes);
 }
 
 std::uint8_t TextWriter::column() {
@@ -54,8 +58,14 @@ std::uint8_t TextWriter::column() {
 }
 
 void TextWriter::CountColumns() {
-  column_ = AdvanceColumn(column_, std::string_view(buffer_.data() + counted_, used_ - counted_));
-  counted_ = used_;
+  const std::string_view pending = Pending();
+  column_ = AdvanceColumn(column_, pending.substr(counted_));
+  counted_ = pending.size();
+}
+
+std::string_view TextWriter::Pending() const {
+  if (delivery_ == Delivery::kWholeAtClose) return held_;
+  return std::string_view(buffer_.data(), used_);
 }
 
 void TextWriter::Flush() {
@@ -64,10 +74,6 @@ void TextWriter::Flush() {
   counted_ = 0;
   std::size_t count = std::exchange(used_, 0);
   const std::span<const char> bytes(buffer_.data(), count);
-  if (delivery_ == Delivery::kWholeAtClose) {
-    held_.append(bytes.data(), bytes.size());
-    return;
-  }
   std::uint64_t at = std::exchange(offset_, offset_ + count);
   if (in_order_) {
     file_.Write(bytes);

@@ -12,9 +12,8 @@
 
 namespace bbs {
 
-// 32 KiB rather than the classic 512 bytes: a system transfer costs about as
-// much as copying several kilobytes, and a run writes and reads megabytes of
-// text (the bulletin, the work files, the run log). What the files hold is
+// 32 KiB: a run writes and reads megabytes of text (the bulletin, the work
+// files, the run log), and every system transfer has a cost of its own. What the files hold is
 // the same; only after a failed write (a full disk) may a different amount of
 // the text have reached the file.
 inline constexpr std::size_t kTextBufferSize = 32 * 1024;
@@ -51,11 +50,10 @@ class TextWriter {
       : file_(file), offset_(start), delivery_(delivery), in_order_(!file.IsRegular()) {}
 
   void Write(std::string_view bytes);
-  // Writes `text`, composed in memory by the caller. A writer that holds its
-  // text whole and has nothing yet takes `text` itself as that text: a large
-  // text is not copied, since a copy would take as much fresh memory again.
-  void WriteComposed(std::string text);
   void WriteBlanks(std::size_t count);
+  // A writer that holds its text whole takes room for `bytes` of text at
+  // once, so that a text of about that length is neither moved nor grown.
+  void Reserve(std::size_t bytes);
   // Writes out the buffered bytes (into the held text, when it is held
   // whole). When the system refuses them they are dropped, so closing after
   // a failed write does not fail again.
@@ -70,6 +68,9 @@ class TextWriter {
   // The column counter is brought up to date only when it is asked for or the
   // buffer goes out: most text is never followed by a column-tab.
   void CountColumns();
+  // The bytes not yet written out: the held text itself, when it is held
+  // whole (it is never buffered), else the buffer's.
+  std::string_view Pending() const;
 
   SystemFile& file_;
   std::uint64_t offset_;  // of buffer_[0] in the file
@@ -78,7 +79,7 @@ class TextWriter {
   std::string held_;  // the text so far, when it is held whole
   std::array<char, kTextBufferSize> buffer_;
   std::size_t used_ = 0;
-  std::size_t counted_ = 0;  // the bytes of buffer_ that column_ takes in
+  std::size_t counted_ = 0;  // the bytes of Pending() that column_ takes in
   std::uint8_t column_ = 0;
 };
 

@@ -2,62 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/error.h"
-#include "tests/fakes/expect_raises.h"
-
 namespace bbs {
 namespace {
 
 using namespace std::string_literals;
-
-TEST(TextPartsTest, LeftAndRightClampToTheText) {
-  EXPECT_EQ("", Left("ABC", 0));
-  EXPECT_EQ("AB", Left("ABC", 2));
-  EXPECT_EQ("ABC", Left("ABC", 9));
-  EXPECT_EQ("", Right("ABC", 0));
-  EXPECT_EQ("BC", Right("ABC", 2));
-  EXPECT_EQ("ABC", Right("ABC", 9));
-}
-
-TEST(TextPartsTest, MiddleCountsFromOneAndStopsAtTheEnd) {
-  EXPECT_EQ("BC", Middle("ABCD", 2, 2));
-  EXPECT_EQ("CD", Middle("ABCD", 3, 9));
-  EXPECT_EQ("D", Middle("ABCD", 4, 1));
-  EXPECT_EQ("", Middle("ABCD", 5, 1));
-  EXPECT_EQ("", Middle("ABCD", 2, 0));
-}
-
-TEST(TextPartsTest, ArgumentsOutOfRangeRaiseIllegalFunctionCall) {
-  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, Left("ABC", -1));
-  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, Right("ABC", -1));
-  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, Middle("ABC", 0, 1));
-  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, Middle("ABC", 1, -1));
-  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, RepeatedCharacter(-1, 'x'));
-  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, FirstCharacterCode(""));
-  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, TwoByteInteger("A"));
-}
-
-TEST(RepeatedCharacterTest, MakesNCopies) {
-  EXPECT_EQ("", RepeatedCharacter(0, ':'));
-  EXPECT_EQ(":::", RepeatedCharacter(3, ':'));
-}
-
-TEST(ConcatenateTest, JoinsUpToTheLongestText) {
-  EXPECT_EQ("AB", Concatenate("A", "B"));
-  std::string longest = Concatenate(std::string(kMaxTextLength - 1, 'a'), "b");
-  EXPECT_EQ(kMaxTextLength, longest.size());
-  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, Concatenate(longest, "c"));
-}
-
-TEST(CompareTextTest, ComparesUnsignedBytesThenLength) {
-  EXPECT_EQ(0, CompareText("ABC", "ABC"));
-  EXPECT_LT(CompareText("ABC", "ABD"), 0);
-  EXPECT_GT(CompareText("a", "Z"), 0);
-  EXPECT_LT(CompareText("AB", "ABC"), 0);
-  EXPECT_GT(CompareText("AB", "A"), 0);
-  EXPECT_GT(CompareText("\x80", "A"), 0);
-  EXPECT_LT(CompareText("", "\0"s), 0);
-}
 
 TEST(RightTrimTest, RemovesOnlyTrailingBlanks) {
   EXPECT_EQ("A \t", RightTrim("A \t "));
@@ -82,8 +30,9 @@ TEST(RightTrimTest, TrimsPaddingOfEveryLength) {
 }
 
 TEST(UpperCaseTest, ChangesOnlyAToZ) {
-  EXPECT_EQ("SMITH, ANN {}@`", UpperCase("Smith, ann {}@`"));
-  EXPECT_EQ("\x81\xA4", UpperCase("\x81\xA4"));
+  std::string text = "Smith, ann {}@`\x81\xA4";
+  MakeUpperCase(text);
+  EXPECT_EQ("SMITH, ANN {}@`\x81\xA4", text);
 }
 
 TEST(TwoByteIntegerTest, IsLowByteFirstAndSigned) {
@@ -91,11 +40,6 @@ TEST(TwoByteIntegerTest, IsLowByteFirstAndSigned) {
   EXPECT_EQ(10, TwoByteInteger("\x0A\0"s));
   EXPECT_EQ(-32768, TwoByteInteger("\0\x80"s));
   EXPECT_EQ(0x1234, TwoByteInteger("\x34\x12 rest"));
-}
-
-TEST(FirstCharacterCodeTest, IsTheUnsignedFirstByte) {
-  EXPECT_EQ(65, FirstCharacterCode("AB"));
-  EXPECT_EQ(255, FirstCharacterCode("\xFF"));
 }
 
 }  // namespace

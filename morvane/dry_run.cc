@@ -8,10 +8,10 @@
 #include "common/platform.h"
 #include "common/speaker.h"
 #include "common/terminal.h"
-#include "morvane/error_trap.h"
 #include "morvane/file_plan.h"
 #include "morvane/morvane_run.h"
 #include "morvane/overlay_file_system.h"
+#include "morvane/program_name.h"
 
 namespace bbs::morvane {
 

@@ -1,17 +1,12 @@
 // morvane, the city updater: applies morvane.dat to the user file.
-#include <memory>
-#include <string>
 #include <string_view>
 
-#include "common/clock.h"
-#include "common/directory_lock.h"
-#include "common/file_system.h"
 #include "common/process_platform.h"
 #include "common/standard_error.h"
 #include "common/standard_output.h"
 #include "morvane/dry_run.h"
-#include "morvane/error_trap.h"
 #include "morvane/morvane_run.h"
+#include "morvane/program_name.h"
 #include "morvane/usage.h"
 
 namespace {
@@ -22,16 +17,15 @@ namespace {
 // holds the directory's lock, so that what it reads is not being changed by
 // a run; an interrupt ends it at once, as nothing is written.
 int DryRunToStandardOutput() {
-  const std::unique_ptr<bbs::DirectoryLock> lock =
-      bbs::WorkingDirectoryLockFor(bbs::ReadProcessEnvironment());
+  bbs::ProcessSeams seams = bbs::BareProcessSeams(bbs::ReadProcessEnvironment());
   bbs::ExitStatus printed = bbs::ExitStatus::kOk;
   const bbs::ExitStatus status = bbs::morvane::DryRun(
-      bbs::RealFileSystem(), bbs::SystemClock(),
+      seams.file_system, seams.clock,
       [&printed](std::string_view bytes) {
         if (printed != bbs::ExitStatus::kOk) return;
         printed = bbs::PrintOnStandardOutput(bbs::morvane::kProgramName, bytes);
       },
-      *lock);
+      *seams.directory_lock);
   if (printed != bbs::ExitStatus::kOk) return static_cast<int>(printed);
   return static_cast<int>(status);
 }

@@ -20,6 +20,7 @@
 #include "morvane/error_trap.h"
 #include "morvane/file_plan.h"
 #include "morvane/name_index.h"
+#include "morvane/program_name.h"
 #include "morvane/run_log.h"
 #include "morvane/run_stage.h"
 #include "morvane/session.h"
@@ -233,19 +234,29 @@ void CityUpdate::OpenUserFile() {
 }
 
 // Every session entry in file order; the end-of-file test comes after each
-// entry, so the first one is always read.
+// entry, so the first one is always read. A batch of one entry is searched
+// without an index.
 void CityUpdate::ApplyEntries() {
   whole_records_ = static_cast<std::int32_t>(IntegerPart(record_count_));
-  NameIndex index(files_, kUserFileNumber, whole_records_);
   // The entry being applied, normalised in place, and its log line: their
   // room is reused from entry to entry.
   SessionEntry entry;
   std::string log_line;
-  do {
+  StopWhenInterrupted();
+  ReadSessionEntry(files_, kSessionFileNumber, entry);
+  // Only a file of the disk is asked whether the batch ends here, as it
+  // answers at once; a pipe is taken for a longer batch, so that its first
+  // entry is applied before the next one comes.
+  const Batch batch = files_.IsOnDisk(kSessionFileNumber) && files_.AtEnd(kSessionFileNumber)
+                          ? Batch::kOneEntry
+                          : Batch::kMore;
+  NameIndex index(files_, kUserFileNumber, whole_records_, batch);
+  for (;;) {
+    ApplyEntry(index, entry, log_line);
+    if (files_.AtEnd(kSessionFileNumber)) return;
     StopWhenInterrupted();
     ReadSessionEntry(files_, kSessionFileNumber, entry);
-    ApplyEntry(index, entry, log_line);
-  } while (!files_.AtEnd(kSessionFileNumber));
+  }
 }
 
 void CityUpdate::ApplyEntry(NameIndex& index, SessionEntry& entry, std::string& log_line) {

@@ -12,21 +12,15 @@
 #include "common/speaker.h"
 #include "morvane/morvane_run.h"
 #include "tests/fakes/drawn_picture.h"
-#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_board.h"
 #include "tests/fakes/fake_file_system.h"
 
 namespace bbs::morvane {
 namespace {
 
-struct DrawingPlatform {
+// A run on the fake board, with a parameter file naming USERS.
+struct DrawingPlatform : DrawingBoard {
   DrawingPlatform() { fs.Put("morvane.prm", "USERS\r\nNorthwick\r\n"); }
-
-  FakeFileSystem fs;
-  FakeClock clock;
-  DrawnNowOnlyDisplay* display = new DrawnNowOnlyDisplay;
-  Console console{std::unique_ptr<Display>(display), std::make_unique<SilentSpeaker>()};
-  PictureWitness witness{fs, *display};
-  Platform platform{witness, clock, console, witness};
 };
 
 TEST(MorvaneRunDrawingTest, BannerAndWarningAreDrawnBeforeTheStepAfterThem) {

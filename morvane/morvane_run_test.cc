@@ -16,6 +16,7 @@
 #include "common/terminal.h"
 #include "common/user_record.h"
 #include "morvane/dry_run.h"
+#include "tests/fakes/fake_board.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/forwarding_file.h"
@@ -90,20 +91,10 @@ std::string Record(const std::string& name, const std::string& city, char filler
   return BuildUserRecord(name, 0, city, filler);
 }
 
-// The platform one run is given: fakes, the clock at 12-20-1989 02:01:37 and
-// a parameter file naming USERS.
-struct TestPlatform {
-  TestPlatform() {
-    CivilTime now;
-    now.year = 1989;
-    now.month = 12;
-    now.day = 20;
-    now.hour = 2;
-    now.minute = 1;
-    now.second = 37;
-    clock.Set(now);
-    fs.Put("morvane.prm", "USERS\r\nNorthwick\r\n");
-  }
+// The platform one run is given: the fake board and a parameter file naming
+// USERS.
+struct TestPlatform : FakeBoard {
+  TestPlatform() { fs.Put("morvane.prm", "USERS\r\nNorthwick\r\n"); }
 
   ExitStatus RunUpdate() { return Run(platform); }
   std::string Log() const { return fs.Contents("morvane.log"); }
@@ -115,10 +106,7 @@ struct TestPlatform {
     fs.Put("USERS", users);
   }
 
-  FakeFileSystem fs;
   BoardFileSystem board{fs};
-  FakeClock clock;
-  Console console{std::make_unique<NullDisplay>(), std::make_unique<SilentSpeaker>()};
   RecordingInterpreter interpreter{fs};
   Platform platform{board, clock, console, interpreter};
 };

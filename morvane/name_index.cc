@@ -22,9 +22,8 @@ std::uint64_t WordAt(const char* name, std::size_t at) {
          byte(6) << 48 | byte(7) << 56;
 }
 
-// A name field's hash, made for the fixed 31 bytes (a general string hash
-// costs several times more per field, and every record's field is hashed):
-// each word folded in by a multiply, whose high half is folded back. A last
+// A name field's hash, made for the fixed 31 bytes, since every record's
+// field is hashed: each word folded in by a multiply, whose high half is folded back. A last
 // multiply and fold spread the last word's high bytes too, so that the low
 // bits, which choose the slot, depend on every byte: names that differ only
 // in their last bytes do not crowd together.
@@ -50,17 +49,28 @@ bool SameName(const char* a, const char* b) {
 
 }  // namespace
 
-NameIndex::NameIndex(Files& files, int number, std::int32_t whole_records)
-    : files_(files), number_(number), whole_records_(whole_records > 0 ? whole_records : 0) {}
+NameIndex::NameIndex(Files& files, int number, std::int32_t whole_records, Batch batch)
+    : files_(files),
+      number_(number),
+      whole_records_(whole_records > 0 ? whole_records : 0),
+      batch_(batch) {}
 
 std::int32_t NameIndex::FirstRecordWith(std::string_view name) {
-  if (!built_) Build();
   if (name.size() != kNameWidth) return 0;
+  if (batch_ == Batch::kOneEntry) return SearchDirectly(name);
+  if (slots_.empty()) Prepare();
   const std::uint32_t slot = SlotOf(name);
-  return slot == 0 ? 0 : entries_[slot - 1].record;
+  return slot != 0 ? entries_[slot - 1].record : ReadOnUntil(name);
 }
 
-void NameIndex::Build() {
+std::int32_t NameIndex::SearchDirectly(std::string_view name) {
+  for (std::int32_t record = 1; record <= whole_records_; ++record) {
+    if (SameName(files_.RecordRead(number_, record).data(), name.data())) return record;
+  }
+  return 0;
+}
+
+void NameIndex::Prepare() {
   const auto records = static_cast<std::size_t>(whole_records_);
   // Room for every record's name, so that the entries never move; only the
   // part that the entries fill is ever touched.
@@ -68,17 +78,22 @@ void NameIndex::Build() {
   std::size_t slot_count = 16;
   while (slot_count < 2 * records) slot_count *= 2;
   slots_.assign(slot_count, 0);
-  for (std::int32_t record = 1; record <= whole_records_; ++record) {
-    const std::string_view name = files_.RecordRead(number_, record).substr(0, kNameWidth);
+}
+
+std::int32_t NameIndex::ReadOnUntil(std::string_view name) {
+  while (records_read_ < whole_records_) {
+    const std::int32_t record = ++records_read_;
+    const std::string_view field = files_.RecordRead(number_, record).substr(0, kNameWidth);
     // A name already held keeps its lower record number.
-    std::uint32_t& slot = SlotOf(name);
+    std::uint32_t& slot = SlotOf(field);
     if (slot != 0) continue;
     Entry& entry = entries_.emplace_back();
     entry.record = record;
-    std::memcpy(entry.name.data(), name.data(), kNameWidth);
+    std::memcpy(entry.name.data(), field.data(), kNameWidth);
     slot = static_cast<std::uint32_t>(entries_.size());
+    if (SameName(field.data(), name.data())) return record;
   }
-  built_ = true;
+  return 0;
 }
 
 std::uint32_t& NameIndex::SlotOf(std::string_view name) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/files.h"
 #include "common/user_record.h"
+#include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
 
 namespace bbs::morvane {
@@ -19,12 +21,13 @@ std::string Field(const std::string& name) { return name + std::string(31 - name
 class NameIndexTest : public ::testing::Test {
  protected:
   // The index over the first `whole_records` records of a user file of the given names.
-  NameIndex& IndexOf(const std::vector<std::string>& names, std::int32_t whole_records) {
+  NameIndex& IndexOf(const std::vector<std::string>& names, std::int32_t whole_records,
+                     Batch batch = Batch::kMore) {
     std::string users;
     for (const std::string& name : names) users += BuildUserRecord(name, 0, "CITY", 'x');
     fs_.Put("USERS", users);
     files_.OpenRandom("USERS", 1, 128);
-    index_.emplace(files_, 1, whole_records);
+    index_.emplace(files_, 1, whole_records, batch);
     return *index_;
   }
 
@@ -79,6 +82,37 @@ TEST_F(NameIndexTest, EveryNameOfALargeFileIsFoundAtItsFirstRecord) {
     ASSERT_EQ(n + 1, index.FirstRecordWith(Field("USER " + std::to_string(n)))) << n;
   }
   EXPECT_EQ(0, index.FirstRecordWith(Field("USER 2000")));
+}
+
+// A search reads only as far as a record holding its name (one read ahead
+// here, of the file's first 512 records); the index reads on when a later
+// search needs more.
+std::vector<std::string> AnnFirstBobLate() {
+  std::vector<std::string> names(1200, "FILLER");
+  names[0] = "ANN";
+  names[1100] = "BOB";
+  return names;
+}
+
+TEST_F(NameIndexTest, TheIndexReadsOnlyAsFarAsTheSearchesNeed) {
+  NameIndex& index = IndexOf(AnnFirstBobLate(), 1200);
+  fs_.FailNext("USERS", Operation::kRead, EIO, 1);
+  EXPECT_EQ(1, index.FirstRecordWith(Field("ANN")));
+  EXPECT_EQ(2, index.FirstRecordWith(Field("FILLER")));
+  EXPECT_RAISES(ErrorNumber::kDeviceIoError, index.FirstRecordWith(Field("BOB")));
+}
+
+TEST_F(NameIndexTest, TheDirectSearchReadsOnlyAsFarAsItsName) {
+  NameIndex& index = IndexOf(AnnFirstBobLate(), 1200, Batch::kOneEntry);
+  fs_.FailNext("USERS", Operation::kRead, EIO, 1);
+  EXPECT_EQ(1, index.FirstRecordWith(Field("ANN")));
+}
+
+TEST_F(NameIndexTest, ABatchOfOneEntryFindsTheLowestRecordDirectly) {
+  NameIndex& index = IndexOf({"ANN", "BOB", "BOB"}, 3, Batch::kOneEntry);
+  EXPECT_EQ(2, index.FirstRecordWith(Field("BOB")));
+  EXPECT_EQ(0, index.FirstRecordWith(Field("CID")));
+  EXPECT_EQ(0, index.FirstRecordWith("BOB"));
 }
 
 }  // namespace

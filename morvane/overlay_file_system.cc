@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <span>
 
 namespace bbs::morvane {
@@ -220,10 +219,6 @@ class OverlayFile : public SystemFile {
   Access access_;
   std::string name_;
 };
-
-std::string PlainlySpelled(const std::string& name) {
-  return std::filesystem::path(name).lexically_normal().string();
-}
 
 [[noreturn]] void RaiseMissing(const std::string& name, Operation where) {
   RaiseFromSystem(ENOENT, where, name);

@@ -25,19 +25,6 @@ std::string OnDateAtTime(const CivilTime& now) { return DateText(now) + " at " +
 
 }  // namespace
 
-std::string ChangeEntry(std::string_view name_field, std::string_view old_city,
-                        std::string_view new_city) {
-  std::string line;
-  AppendChangeEntry(line, name_field, old_city, new_city);
-  return line;
-}
-
-std::string NotFoundEntry(std::string_view name) {
-  std::string line;
-  AppendNotFoundEntry(line, name);
-  return line;
-}
-
 void AppendChangeEntry(std::string& line, std::string_view name_field, std::string_view old_city,
                        std::string_view new_city) {
   line.append("     ");

@@ -33,14 +33,11 @@ namespace bbs::morvane {
 
 inline constexpr std::string_view kBlankLine = " ";
 
+// The entries appended to `line`, so that a caller can reuse one buffer:
 // `name_field` and `old_city` as stored in the record, `new_city` normalised.
-std::string ChangeEntry(std::string_view name_field, std::string_view old_city,
-                        std::string_view new_city);
-// `name` normalised.
-std::string NotFoundEntry(std::string_view name);
-// The same entries appended to `line`, so that a caller can reuse one buffer.
 void AppendChangeEntry(std::string& line, std::string_view name_field, std::string_view old_city,
                        std::string_view new_city);
+// `name` normalised.
 void AppendNotFoundEntry(std::string& line, std::string_view name);
 std::string SummaryEntry(float changed_count, float not_found_count, const CivilTime& now);
 

@@ -23,6 +23,19 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
+std::string ChangeEntry(std::string_view name_field, std::string_view old_city,
+                        std::string_view new_city) {
+  std::string line;
+  AppendChangeEntry(line, name_field, old_city, new_city);
+  return line;
+}
+
+std::string NotFoundEntry(std::string_view name) {
+  std::string line = "kept ";
+  AppendNotFoundEntry(line, name);
+  return line.substr(5);
+}
+
 TEST(ChangeEntryTest, ShowsStoredNameAndOldCityAndNewCityRightTrimmed) {
   EXPECT_EQ(
       "     JOHN SAMPLE's city changed from NORTHWICK to GREENVALE",

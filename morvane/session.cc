@@ -36,12 +36,6 @@ Parameters ReadParameters(Files& files, int number) {
   return parameters;
 }
 
-SessionEntry ReadSessionEntry(Files& files, int number) {
-  SessionEntry entry;
-  ReadSessionEntry(files, number, entry);
-  return entry;
-}
-
 // Every failure names the line where the entry begins: an entry without a
 // city ends with the file, or takes the next line's name as its city.
 void ReadSessionEntry(Files& files, int number, SessionEntry& entry) {
@@ -51,18 +45,6 @@ void ReadSessionEntry(Files& files, int number, SessionEntry& entry) {
   file.MakeCodePage437(entry.name, "name", line);
   file.ReadField(entry.city, "city", line);
   file.MakeCodePage437(entry.city, "city", line);
-}
-
-std::string NormalisedName(std::string_view name) {
-  std::string normalised(name);
-  NormaliseName(normalised);
-  return normalised;
-}
-
-std::string NormalisedCity(std::string_view city, std::string_view default_city) {
-  std::string normalised(city);
-  NormaliseCity(normalised, default_city);
-  return normalised;
 }
 
 void NormaliseName(std::string& name) { PadAndUpperCase(name, kNameWidth); }

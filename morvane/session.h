@@ -46,20 +46,16 @@ Parameters ReadParameters(Files& files, int number);
 // One session entry: the name field, then the city field. Raises 62 when the
 // file ends before either, naming the line where the entry begins:
 // "morvane.dat, line 12: no city".
-SessionEntry ReadSessionEntry(Files& files, int number);
-// The same into `entry`, reusing the room of its texts.
+// Read into `entry`, reusing the room of its texts.
 void ReadSessionEntry(Files& files, int number, SessionEntry& entry);
 
-// The name searched for: padded with blanks to 31 characters (a longer name
-// stays whole, so it never matches), then a-z upper-cased.
-std::string NormalisedName(std::string_view name);
-
-// The city stored: exactly "*" stands for the default city; then padded with
-// blanks to 24 characters (a longer one stays whole) and a-z upper-cased.
-std::string NormalisedCity(std::string_view city, std::string_view default_city);
-
-// The same two normalisations in place.
+// The name searched for, in place: padded with blanks to 31 characters (a
+// longer name stays whole, so it never matches), then a-z upper-cased.
 void NormaliseName(std::string& name);
+
+// The city stored, in place: exactly "*" stands for the default city; then
+// padded with blanks to 24 characters (a longer one stays whole) and a-z
+// upper-cased.
 void NormaliseCity(std::string& city, std::string_view default_city);
 
 }  // namespace bbs::morvane

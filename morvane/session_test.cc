@@ -13,6 +13,16 @@ namespace {
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
+std::string NormalisedName(std::string name) {
+  NormaliseName(name);
+  return name;
+}
+
+std::string NormalisedCity(std::string city, std::string_view default_city) {
+  NormaliseCity(city, default_city);
+  return city;
+}
+
 TEST(NormalisedNameTest, PadsToThirtyOneAndUpperCasesOnlyAsciiLetters) {
   struct Case {
     std::string read;
@@ -64,11 +74,12 @@ TEST(SessionReadingTest, TakesUtf8TextsAsCodePage437) {
   EXPECT_EQ("USERS\xC3\xA9", parameters.user_file_name);
   EXPECT_EQ("Saint-\x90tienne", parameters.default_city);
   files.OpenInput(kSessionFileName, kSessionFileNumber, LineEnds::kCrLfOrLf);
-  SessionEntry entry = ReadSessionEntry(files, kSessionFileNumber);
+  SessionEntry entry;
+  ReadSessionEntry(files, kSessionFileNumber, entry);
   EXPECT_EQ("zo\x89 m\x81ller", entry.name);
   EXPECT_EQ("Z\x81rich", entry.city);
   EXPECT_EQ("ZO\x89 M\x81LLER" + Blanks(21), NormalisedName(entry.name));
-  entry = ReadSessionEntry(files, kSessionFileNumber);
+  ReadSessionEntry(files, kSessionFileNumber, entry);
   EXPECT_EQ("Z\x81rich", entry.city);
 }
 

@@ -4,7 +4,6 @@
 
 #include "common/files.h"
 #include "common/numbers.h"
-#include "common/reading_rules.h"
 #include "tov/file_plan.h"
 
 namespace bbs::tov {
@@ -18,48 +17,37 @@ constexpr std::string_view kRowEnd = ":\r\n";  // the last colon and the line en
 constexpr int kMiddleColonColumn = 40;
 constexpr int kRightColonColumn = 79;
 
-// The bulletin's text, composed in memory as the file's writer would write it
-// (the column counter of a file and its column-tab rule), then handed to the
-// file whole: it is committed whole anyway, and one text reserved at its size
-// costs no copy and no growth.
-class BulletinText {
+// The bulletin's lines go through the file's column counter and column-tab
+// rule (Files::ColumnTab); the file is written whole, in memory until closed.
+class BulletinWriter {
  public:
-  explicit BulletinText(std::size_t expected_size) { text_.reserve(expected_size); }
+  BulletinWriter(Files& files, const UserList& list) : files_(files), list_(list) {}
 
-  void Write(std::string_view bytes) { text_.append(bytes); }
-  void WriteLine(std::string_view bytes) { text_.append(bytes).append(kLineEnd); }
-  void ColumnTab(int column) {
-    const ColumnTabMove move = PlanColumnTab(column, Column(), kFileColumnModulus);
-    if (move.line_end) text_.append(kLineEnd);
-    text_.append(static_cast<std::size_t>(move.blanks), ' ');
+  void Write(std::string_view bytes) { files_.WriteText(kBulletinFileNumber, bytes); }
+  void WriteLine(std::string_view bytes) {
+    Write(bytes);
+    files_.EndLine(kBulletinFileNumber);
   }
+  void ColumnTab(int column) { files_.ColumnTab(kBulletinFileNumber, column); }
   // ": " and the cell of `entry` (0: a blank cell).
-  void WriteCell(const UserList& list, int entry) {
-    text_.append(": ");
+  void WriteCell(int entry) {
+    cell_.assign(": ");
     if (entry == 0) {
-      text_.append(kCellWidth, ' ');
-      return;
+      cell_.append(kCellWidth, ' ');
+    } else {
+      const auto index = static_cast<std::size_t>(entry - 1);
+      AppendCellText(cell_, list_.name(index), list_.city(index));
     }
-    const auto index = static_cast<std::size_t>(entry - 1);
-    AppendCellText(text_, list.name(index), list.city(index));
+    Write(cell_);
   }
-
-  std::string Take() { return std::move(text_); }
 
  private:
-  // The column counter after every byte so far; each byte is counted once.
-  int Column() {
-    column_ = AdvanceColumn(column_, std::string_view(text_).substr(counted_));
-    counted_ = text_.size();
-    return column_;
-  }
-
-  std::string text_;
-  std::size_t counted_ = 0;  // the bytes of text_ that column_ takes in
-  std::uint8_t column_ = 0;
+  Files& files_;
+  const UserList& list_;
+  std::string cell_;  // its room reused from cell to cell
 };
 
-void WriteCentredLine(BulletinText& text, std::string_view line) {
+void WriteCentredLine(BulletinWriter& text, std::string_view line) {
   text.Write(":");
   text.ColumnTab(CentringColumn(line.size()));
   text.Write(line);
@@ -67,10 +55,10 @@ void WriteCentredLine(BulletinText& text, std::string_view line) {
   text.WriteLine(":");
 }
 
-void WriteBodyRow(BulletinText& text, const UserList& list, int left, int right) {
-  text.WriteCell(list, left);
+void WriteBodyRow(BulletinWriter& text, int left, int right) {
+  text.WriteCell(left);
   text.ColumnTab(kMiddleColonColumn);
-  text.WriteCell(list, right);
+  text.WriteCell(right);
   text.ColumnTab(kRightColonColumn);
   text.Write(kRowEnd);
 }
@@ -79,12 +67,6 @@ void WriteBodyRow(BulletinText& text, const UserList& list, int left, int right)
 
 int CentringColumn(std::size_t length) {
   return RoundToInteger((80.0 - static_cast<double>(length)) / 2.0);
-}
-
-std::string CellText(std::string_view name, std::string_view city) {
-  std::string cell;
-  AppendCellText(cell, name, city);
-  return cell;
 }
 
 void AppendCellText(std::string& cell, std::string_view name, std::string_view city) {
@@ -110,9 +92,10 @@ std::size_t ExpectedSize(std::size_t entries) {
   return 3 + (kFrameLines + (entries + 1) / 2) * kLineLength;
 }
 
-std::string ComposeBulletin(std::string_view title, const UserList& list,
-                            const std::function<std::string()>& build_stamp) {
-  BulletinText text(ExpectedSize(list.size()));
+void WriteBulletinText(Files& files, std::string_view title, const UserList& list,
+                       const std::function<std::string()>& build_stamp) {
+  files.ExpectLength(kBulletinFileNumber, ExpectedSize(list.size()));
+  BulletinWriter text(files, list);
   text.WriteLine(" ");
   text.WriteLine(kBorderLine);
   WriteCentredLine(text, title);
@@ -121,22 +104,21 @@ std::string ComposeBulletin(std::string_view title, const UserList& list,
   text.WriteLine(kDividerRow);
   const int entries = static_cast<int>(list.size());
   for (int row = 1; row <= BodyRowCount(entries); ++row) {
-    WriteBodyRow(text, list, row, RightEntry(row, entries));
+    WriteBodyRow(text, row, RightEntry(row, entries));
   }
   text.WriteLine(kDividerRow);
   text.WriteLine(kBorderLine);
-  return text.Take();
 }
 
 }  // namespace
 
-// A failure while the text is composed (memory, the stamp) leaves the file
-// as it was: the error trap's closing must not put a part of it in place.
+// A failure while the text is written into memory (memory, the stamp) leaves
+// the file as it was: the error trap's closing must not put a part of it in place.
 void WriteBulletin(Files& files, std::string_view file_name, std::string_view title,
                    const UserList& list, const std::function<std::string()>& build_stamp) {
   files.OpenOutputWhole(file_name, kBulletinFileNumber);
   try {
-    files.WriteComposed(kBulletinFileNumber, ComposeBulletin(title, list, build_stamp));
+    WriteBulletinText(files, title, list, build_stamp);
   } catch (...) {
     files.Abandon(kBulletinFileNumber);
     throw;

@@ -34,9 +34,7 @@ inline constexpr std::size_t kCellWidth = 37;
 // 21 -> 30, 23 -> 28, 79 -> 0; zero or negative above 79.
 int CentringColumn(std::size_t length);
 
-// The first 37 characters of name, " - ", city.
-std::string CellText(std::string_view name, std::string_view city);
-// The same appended to `cell`.
+// The first 37 characters of name, " - ", city, appended to `cell`.
 void AppendCellText(std::string& cell, std::string_view name, std::string_view city);
 
 // Body rows of N entries: N / 2 rounded up.

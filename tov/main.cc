@@ -1,34 +1,13 @@
 // tov: writes the board's directory bulletin from its user file.
-#include <malloc.h>
-
 #include "common/command_line.h"
 #include "common/error.h"
 #include "common/process_platform.h"
 #include "common/standard_error.h"
 #include "common/standard_output.h"
 #include "tov/arguments.h"
-#include "tov/error_trap.h"
+#include "tov/program_name.h"
 #include "tov/tov_run.h"
 #include "tov/usage.h"
-
-namespace {
-
-// The memory of the built-in sort's line list, once freed, is kept for the
-// user list and the bulletin's text that come next rather than handed back to
-// the system and taken again page by page (about 220 fewer first touches of a
-// page): a run's large blocks come from the heap, which is not trimmed below
-// this size.
-constexpr int kLargeBlockLimit = 32 * 1024 * 1024;
-
-// Only where the C library takes these settings (not on Windows).
-void KeepFreedMemory() {
-#ifdef M_MMAP_THRESHOLD
-  mallopt(M_MMAP_THRESHOLD, kLargeBlockLimit);
-  mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlockLimit);
-#endif
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   bbs::IgnoreBrokenPipes();
@@ -46,7 +25,7 @@ int main(int argc, char** argv) {
     case bbs::tov::Arguments::Action::kRun:
       break;
   }
-  KeepFreedMemory();
+  bbs::KeepFreedMemory();
   bbs::CatchInterrupts();
   bbs::ExitStatus status;
   {

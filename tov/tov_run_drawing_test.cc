@@ -13,7 +13,7 @@
 #include "common/speaker.h"
 #include "common/user_record.h"
 #include "tests/fakes/drawn_picture.h"
-#include "tests/fakes/fake_clock.h"
+#include "tests/fakes/fake_board.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/standard_error_capture.h"
 #include "tov/tov_run.h"
@@ -21,26 +21,13 @@
 namespace bbs::tov {
 namespace {
 
-// A run on the fakes, Wednesday 12-20-1989, with the default tov.prm and two
-// active users.
-struct DrawingPlatform {
+// A run on the fake board, with the default tov.prm and two active users.
+struct DrawingPlatform : DrawingBoard {
   DrawingPlatform() {
-    CivilTime now;
-    now.year = 1989;
-    now.month = 12;
-    now.day = 20;
-    clock.Set(now);
     fs.Put("tov.prm", "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
     fs.Put("USERS", BuildUserRecord("ANN SMITH", 20, "SPRINGFIELD") +
                         BuildUserRecord("BOB JONES", 30, "NORTHWICK"));
   }
-
-  FakeFileSystem fs;
-  FakeClock clock;
-  DrawnNowOnlyDisplay* display = new DrawnNowOnlyDisplay;
-  Console console{std::unique_ptr<Display>(display), std::make_unique<SilentSpeaker>()};
-  PictureWitness witness{fs, *display};
-  Platform platform{witness, clock, console, witness};
 };
 
 TEST(TovRunDrawingTest, EachMessageIsDrawnBeforeTheStepAfterIt) {

@@ -18,6 +18,7 @@
 #include "common/speaker.h"
 #include "common/terminal.h"
 #include "common/user_record.h"
+#include "tests/fakes/fake_board.h"
 #include "tests/fakes/fake_clock.h"
 #include "tests/fakes/fake_file_system.h"
 #include "tests/fakes/forwarding_file.h"
@@ -98,20 +99,11 @@ class WitnessInterpreter : public CommandInterpreter {
   BuiltInInterpreter built_in_;
 };
 
-// The platform one run is given: fakes, the clock at Wednesday 12-20-1989
-// 02:01:37, the default tov.prm, and a user file of three records: two active
-// users and a SYSOP.
-struct TestPlatform {
+// The platform one run is given: the fake board, the default tov.prm, and a
+// user file of three records: two active users and a SYSOP.
+struct TestPlatform : FakeBoard {
   explicit TestPlatform(std::unique_ptr<Display> display = std::make_unique<NullDisplay>())
-      : console(std::move(display), std::make_unique<SilentSpeaker>()) {
-    CivilTime now;
-    now.year = 1989;
-    now.month = 12;
-    now.day = 20;
-    now.hour = 2;
-    now.minute = 1;
-    now.second = 37;
-    clock.Set(now);
+      : FakeBoard(std::move(display)) {
     fs.Put("tov.prm", "USERS\r\nBULLET7\r\nBBS User's Directory\r\n5\r\n10\r\n");
     fs.Put("USERS", BuildUserRecord("ANN SMITH", 20, "SPRINGFIELD") +
                         BuildUserRecord("SYSOP", 10, "") +
@@ -120,9 +112,6 @@ struct TestPlatform {
 
   ExitStatus RunTov(std::string_view command_line = "") { return Run(platform, command_line); }
 
-  FakeFileSystem fs;
-  FakeClock clock;
-  Console console;
   WitnessFileSystem witness{fs, console};
   WitnessInterpreter interpreter{witness};
   Platform platform{witness, clock, console, interpreter};

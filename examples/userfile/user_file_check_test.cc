@@ -187,7 +187,9 @@ std::vector<std::string> Spellings(std::string_view name_field) {
 bool SomeSpellingMatches(const std::string& name_field) {
   for (const std::string& line : Spellings(name_field)) {
     TextSource session_data(line);
-    if (morvane::NormalisedName(ReadField(session_data)) == name_field) return true;
+    std::string name = ReadField(session_data);
+    morvane::NormaliseName(name);
+    if (name == name_field) return true;
   }
   return false;
 }

@@ -278,7 +278,8 @@ int RunWithAddressSpaceLimit(const std::string& program, const fs::path& directo
 }
 
 // Memory running out is error 7 for the trap like any failure, not the end
-// of the process: here the name index of a large user file cannot be had.
+// of the process: here the name index of a large user file cannot be had (a
+// batch of two entries takes one; a batch of one compares names directly).
 TEST_F(FaultsTest, OutOfMemoryInTheCityUpdaterIsTrapped) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
@@ -287,7 +288,7 @@ TEST_F(FaultsTest, OutOfMemoryInTheCityUpdaterIsTrapped) {
   GTEST_SKIP() << "qemu-user does not apply an address-space limit to the program it runs";
 #endif
   constexpr std::uintmax_t kUserFileSize = std::uintmax_t{1} << 30;  // 8,388,608 records
-  const std::string session = "john sample,Greenvale\r\n";
+  const std::string session = "john sample,Greenvale\r\nann,Eastwick\r\n";
   dir_.Write("morvane.prm", "USERS\r\nNorthwick\r\n");
   dir_.Write("morvane.dat", session);
   dir_.Write("USERS", "");

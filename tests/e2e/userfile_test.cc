@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "common/user_record.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/user_records.h"
 
 namespace bbs::e2e {
 namespace {
@@ -32,10 +32,10 @@ TEST(UserfileTest, BuildsCodePage437FromUtf8AndListsItBack) {
   const RunResult build = Userfile(dir, {"build", "board.txt", "USERS"});
   EXPECT_EQ(0, build.exit_status) << build.err;
   EXPECT_EQ("", build.out + build.err);
-  EXPECT_EQ(BuildUserRecord("Zo\x89 M\x81ller", 20, "K\x94ln") +
-                BuildUserRecord("\x8FSA \x99"
-                                "BERG",
-                                -1, "MALM\x99 \xB0\xB1\xB2"),
+  EXPECT_EQ(MakeRecord("Zo\x89 M\x81ller", 20, "K\x94ln", '\0') +
+                MakeRecord("\x8FSA \x99"
+                           "BERG",
+                           -1, "MALM\x99 \xB0\xB1\xB2", '\0'),
             dir.Read("USERS"));
 
   const RunResult list = Userfile(dir, {"list", "USERS"});
@@ -61,8 +61,8 @@ TEST(UserfileTest, ACharacterWithoutACodePage437FormWritesNothing) {
 
 TEST(UserfileTest, ExitStatusesTellFindingsFromFailures) {
   ScratchDir dir;
-  dir.Write("GOOD", BuildUserRecord("ANN SMITH", 20, "TOWN"));
-  dir.Write("ODD", BuildUserRecord("NOMAD", 20, "TOWN"));
+  dir.Write("GOOD", MakeRecord("ANN SMITH", 20, "TOWN", '\0'));
+  dir.Write("ODD", MakeRecord("NOMAD", 20, "TOWN", '\0'));
   std::filesystem::create_directory(dir / "DIR");
 
   EXPECT_EQ(0, Userfile(dir, {"check", "GOOD"}).exit_status);
@@ -131,7 +131,7 @@ const std::vector<std::string> kNames = {
 std::string OddBoard() {
   std::string user_file;
   for (std::size_t i = 0; i < kNames.size(); ++i) {
-    user_file += BuildUserRecord(kNames[i], 20, Marker('Q', static_cast<int>(i + 1)));
+    user_file += MakeRecord(kNames[i], 20, Marker('Q', static_cast<int>(i + 1)), '\0');
   }
   user_file.resize(user_file.size() - 28);  // the short record: 100 bytes
   return user_file;
@@ -174,7 +174,7 @@ TEST(UserfileTest, CheckTellsWhichNamesTovListsAndMorvaneMatches) {
   const std::string updated = dir.Read("USERS");
   for (int record = 1; record < static_cast<int>(kNames.size()); ++record) {  // whole records
     if (kNames[record - 1].empty()) continue;
-    const std::string city = updated.substr((record - 1) * 128 + user_record::kCity.offset, 3);
+    const std::string city = updated.substr((record - 1) * kRecordLength + kCityOffset, 3);
     const bool changed = city != Marker('Q', record);
     EXPECT_EQ(changed, !unmatched.contains(record)) << "record " << record << "\n" << check.out;
   }

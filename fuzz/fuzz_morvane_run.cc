@@ -15,6 +15,7 @@
 // and the log ends with the end's entry and the blank line.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -78,7 +79,12 @@ void CheckLog(ExitStatus status) {
 }
 
 void CheckRun(const Setup& setup, ExitStatus status) {
-  Require(status == ExitStatus::kOk || status == ExitStatus::kTrapped,
+  // A user file that is the log ends with the fatal report: an error entry
+  // in the log would land in the user file.
+  const bool user_file_is_log =
+      std::filesystem::path(setup.user_file).lexically_normal() == "morvane.log";
+  Require(status == ExitStatus::kOk || status == ExitStatus::kTrapped ||
+              (status == ExitStatus::kFatal && user_file_is_log),
           "the run ended with a status of no end");
   const std::set<std::string> own = {"morvane.prm", "morvane.dat", "morvane.log", setup.user_file};
   for (const std::string& name : FileNames()) {

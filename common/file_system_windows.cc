@@ -405,13 +405,6 @@ class WindowsFileSystem : public FileSystem {
     if (!DeleteFileW(Wide(name).c_str())) RaiseFromLastError(Operation::kRemove, name);
   }
 
-  bool RemoveIfPresent(const std::string& name) override {
-    if (DeleteFileW(Wide(name).c_str())) return true;
-    const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND) return false;
-    RaiseFromLastError(Operation::kRemove, name);
-  }
-
   std::optional<FileIdentity> Identify(const std::string& name) override {
     const HANDLE handle =
         OpenHandle(Wide(name), 0, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);

@@ -51,7 +51,10 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 done, 1 stopped by an error (see morvane.log) or\n"
          "morvane.dat not deleted, 2 an error that could not be logged,\n"
-         "64 a wrong command line.\n";
+         "64 a wrong command line, 75 another run held the directory for the whole\n"
+         "wait (BBS_LOCK_WAIT seconds, 30 by default). Ctrl-C, SIGTERM or SIGHUP end\n"
+         "it by that signal once the entry in hand is applied and logged; morvane.dat\n"
+         "is then kept.\n";
 }
 
 std::string VersionText() { return bbs::VersionText(kVersionLine); }

@@ -29,7 +29,10 @@ std::string_view UsageText() {
          "the user file was empty; 1 when an error ended the run (shown and logged);\n"
          "2 when an error came while the error itself was being handled; 64 when the\n"
          "command line is not one tov takes (an unknown option, a WEEKDAY that is not\n"
-         "a whole number from 1 to 7): then nothing is read, written or shown.\n";
+         "a whole number from 1 to 7): then nothing is read, written or shown; 75 when\n"
+         "another run held the directory for the whole wait (BBS_LOCK_WAIT seconds,\n"
+         "30 by default). Ctrl-C, SIGTERM or SIGHUP end it by that signal, the\n"
+         "bulletin the old one or the new one.\n";
 }
 
 std::string VersionText() { return bbs::VersionText(kVersionLine); }

@@ -51,6 +51,15 @@ RunResult KilledAfter(const std::string& program, const ScratchDir& board,
   return run.Wait();
 }
 
+// The whole lines of a log (each ended by CR LF).
+std::set<std::string> LinesOf(const std::string& log) {
+  std::set<std::string> lines;
+  for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.insert(log.substr(at, end - at));
+  }
+  return lines;
+}
+
 std::set<std::string> FileNames(const fs::path& directory) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(directory)) {
@@ -134,7 +143,8 @@ TEST(KillTest, MorvaneKilledAnywhereHasLoggedEveryChangeButTheOneInFlight) {
 
     const std::string users = board.Read("USERS");
     ASSERT_EQ(users_before.size(), users.size());
-    const std::string log = board.Exists("morvane.log") ? board.Read("morvane.log") : "";
+    const std::set<std::string> logged_lines =
+        LinesOf(board.Exists("morvane.log") ? board.Read("morvane.log") : "");
     int unlogged = 0;
     int changes = 0;
     for (int i = 0; i < kUsers; ++i) {
@@ -144,8 +154,8 @@ TEST(KillTest, MorvaneKilledAnywhereHasLoggedEveryChangeButTheOneInFlight) {
       ASSERT_EQ(before.substr(0, kCityOffset), after.substr(0, kCityOffset)) << i;
       ASSERT_EQ(before.substr(kCityOffset + kCityWidth), after.substr(kCityOffset + kCityWidth));
       const std::string line = "     " + Name(i) + "'s city changed from TOWN" + std::to_string(i) +
-                               " to NEW" + std::to_string(i) + "\r\n";
-      const bool logged = log.find(line) != std::string::npos;
+                               " to NEW" + std::to_string(i);
+      const bool logged = logged_lines.contains(line);
       if (before == after) {
         EXPECT_FALSE(logged) << "logged but not written: " << i;
         continue;

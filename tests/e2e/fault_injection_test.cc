@@ -106,6 +106,9 @@ class FaultInjectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (kSanitized) GTEST_SKIP() << "not under a sanitizer: its runtime's calls would be failed";
+#if defined(BBS_TESTS_UNDER_EMULATOR)
+    GTEST_SKIP() << "under qemu-user strace sees the emulator's own calls, not the program's";
+#endif
     ASSERT_TRUE(fs::exists(kStrace)) << "strace is not installed (./setup.sh test installs it)";
     if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   }

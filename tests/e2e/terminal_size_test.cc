@@ -185,6 +185,11 @@ TEST_F(TerminalSizeTest, TheDiagnosticComesBelowTheFinishedPicture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+#if defined(BBS_TESTS_UNDER_EMULATOR)
+    // Under qemu-user a program that cannot be started is not reported to
+    // its parent: the second case cannot hold there.
+    if (c.environment == "COMSPEC=/no-such-shell") continue;
+#endif
     PaneRun run;
     run.board().Write("USERS", c.users);
     std::filesystem::create_directory(run.board() / "BULLET7");

@@ -4,6 +4,7 @@
 // command the run starts.
 #include "common/file_system_windows.h"
 
+#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -159,10 +160,22 @@ bool WriteAllAt(HANDLE handle, std::uint64_t offset, std::span<const char> bytes
   return true;
 }
 
+// True when the access list holds an entry of the file's own, not inherited
+// from its directory.
+bool HasOwnEntry(PACL access_list) {
+  if (access_list == nullptr) return true;  // a null list lets everyone in: carried as it is
+  for (DWORD index = 0; index < access_list->AceCount; ++index) {
+    void* entry = nullptr;
+    if (!GetAce(access_list, index, &entry)) return true;
+    if ((static_cast<ACE_HEADER*>(entry)->AceFlags & INHERITED_ACE) == 0) return true;
+  }
+  return false;
+}
+
 class WindowsFile : public SystemFile {
  public:
-  WindowsFile(HANDLE handle, std::string name, bool regular)
-      : handle_(handle), name_(std::move(name)), regular_(regular) {}
+  WindowsFile(HANDLE handle, DWORD access, std::string name, bool regular)
+      : handle_(handle), access_(access), name_(std::move(name)), regular_(regular) {}
   ~WindowsFile() override { CloseHandle(handle_); }
   WindowsFile(const WindowsFile&) = delete;
   WindowsFile& operator=(const WindowsFile&) = delete;
@@ -282,11 +295,13 @@ class WindowsFile : public SystemFile {
     }
   }
 
-  // The new text written and flushed beside the old file, then put in its
-  // place by ReplaceFileW, which gives it the old file's attributes, access
-  // list, creation time and streams. False, with nothing changed, where the
-  // old file has a second hard link, the directory takes no new file, or the
-  // replacement is refused (the board holds the file without sharing its
+  // The new text written and flushed beside the old file, given the old
+  // file's access list, attributes and creation time, then renamed over it
+  // in one step (ReplaceFileW moves the old file aside first, and a run
+  // killed between its two moves would leave no bulletin). False, with
+  // nothing changed, where the old file has a second hard link, the new file
+  // cannot take what the old one has, the directory takes no new file, or
+  // the rename is refused (the board holds the file without sharing its
   // deletion); raises, with nothing changed, when writing the new file fails.
   bool ReplaceByNewFile(std::string_view text) {
     BY_HANDLE_FILE_INFORMATION information{};
@@ -303,23 +318,63 @@ class WindowsFile : public SystemFile {
     // A file left by a killed run is removed; one that a run still writes
     // is held without sharing, and cannot be.
     DeleteFileW(new_path.c_str());
-    const HANDLE file = OpenHandle(new_path, GENERIC_WRITE | DELETE, 0, CREATE_NEW,
+    const HANDLE file = OpenHandle(new_path, GENERIC_WRITE | DELETE | WRITE_DAC, 0, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool written = WriteAllAt(file, 0, text) && FlushFileBuffers(file);
     const DWORD code = GetLastError();
+    const bool kept = written && TakeOver(information, file);
     CloseHandle(file);
     if (!written) {
       DeleteFileW(new_path.c_str());
       throw Failure(ErrorFromSystem(WindowsCode{code}, Operation::kWrite), name_,
                     windows::Reason(code));
     }
-    if (ReplaceFileW(path.c_str(), new_path.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                     nullptr, nullptr)) {
-      return true;
+    if (!kept) {
+      DeleteFileW(new_path.c_str());
+      return false;
     }
-    DeleteFileW(new_path.c_str());
-    return false;
+    // Windows renames over no open file, this run's own included: the
+    // handle is closed for the rename, then opened on the file the name
+    // then has.
+    CloseHandle(handle_);
+    const bool renamed = MoveFileExW(new_path.c_str(), path.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!renamed) DeleteFileW(new_path.c_str());
+    handle_ = OpenHandle(path, access_, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (handle_ == INVALID_HANDLE_VALUE) RaiseFromLastError(Operation::kWrite, name_);
+    return renamed;
+  }
+
+  // Gives the new file what the operator set on the old one: its access
+  // list (the entries it inherits come from the directory again), its
+  // attributes and its creation time.
+  bool TakeOver(const BY_HANDLE_FILE_INFORMATION& old, HANDLE file) const {
+    PACL access_list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle_, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                        &access_list, nullptr, &descriptor) != ERROR_SUCCESS) {
+      return false;
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION which =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    // A list of inherited entries alone is the one the new file has already.
+    const bool own_entries = (control & SE_DACL_PROTECTED) != 0 || HasOwnEntry(access_list);
+    const bool listed =
+        !own_entries || SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, access_list,
+                                        nullptr) == ERROR_SUCCESS;
+    LocalFree(descriptor);
+    if (!listed) return false;
+    FILE_BASIC_INFO basic{};
+    basic.CreationTime.LowPart = old.ftCreationTime.dwLowDateTime;
+    basic.CreationTime.HighPart = static_cast<LONG>(old.ftCreationTime.dwHighDateTime);
+    basic.FileAttributes = old.dwFileAttributes == 0 ? FILE_ATTRIBUTE_NORMAL : old.dwFileAttributes;
+    return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != 0;
   }
 
   // The content of the file, read through a handle of its own; nothing when
@@ -327,7 +382,7 @@ class WindowsFile : public SystemFile {
   std::optional<std::string> ReadContent() {
     const HANDLE reader = ReOpenFile(handle_, GENERIC_READ, kShareAll, 0);
     if (reader == INVALID_HANDLE_VALUE) return std::nullopt;
-    WindowsFile file(reader, name_, true);
+    WindowsFile file(reader, GENERIC_READ, name_, true);
     try {
       return file.ReadCopy();
     } catch (const Failure&) {
@@ -336,6 +391,7 @@ class WindowsFile : public SystemFile {
   }
 
   HANDLE handle_;
+  DWORD access_;  // as opened, for opening the file again after its replacement
   std::string name_;
   bool regular_;
   std::uint64_t position_ = 0;
@@ -396,7 +452,8 @@ class WindowsFileSystem : public FileSystem {
         OpenHandle(Wide(name), DesiredAccess(access), kShareAll, Disposition(creation), flags);
     if (handle == INVALID_HANDLE_VALUE) RaiseFromLastError(where, name);
     const DWORD type = GetFileType(handle);
-    auto file = std::make_unique<WindowsFile>(handle, name, type == FILE_TYPE_DISK);
+    auto file =
+        std::make_unique<WindowsFile>(handle, DesiredAccess(access), name, type == FILE_TYPE_DISK);
     if (type == FILE_TYPE_DISK && creation == Creation::kCreateEmpty) file->Resize(0);
     return file;
   }

@@ -16,6 +16,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -76,6 +77,8 @@ class BulletinSafetyTest : public ::testing::Test {
 };
 
 TEST_F(BulletinSafetyTest, FailedWriteLeavesTheEarlierBulletinOrNone) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "the disk fills by a Linux file-size limit, which Wine reports as a general failure");
   ASSERT_GT(Bulletin().size(), kLimit);
   struct Case {
     const char* what;
@@ -142,6 +145,8 @@ TEST_F(BulletinSafetyTest, FailedWriteLeavesTheEarlierBulletinOrNone) {
 // operator set up: a second hard link. Either way owner, group, mode and
 // extended attributes stay.
 TEST_F(BulletinSafetyTest, NewBulletinGoesIntoTheFileTheOperatorSetUp) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "owner, group, mode and extended attributes are Linux's; Wine keeps none of them");
   const bool root = geteuid() == 0;
   struct Case {
     const char* what;
@@ -218,6 +223,8 @@ TEST_F(BulletinSafetyTest, NewBulletinGoesIntoTheFileTheOperatorSetUp) {
 // account cannot write, an owner it cannot give), the bulletin is written in
 // place: the same file, with the new text whole.
 TEST_F(BulletinSafetyTest, WhereANewFileCannotKeepWhatTheOperatorSetItIsWrittenInPlace) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "owner, group, mode and extended attributes are Linux's; Wine keeps none of them");
   if (geteuid() != 0 || !CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv";
   struct Case {
     const char* what;

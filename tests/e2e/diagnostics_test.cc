@@ -16,6 +16,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -55,6 +56,8 @@ void ExpectToldOnStandardError(const std::string& program, const std::vector<Fai
   }
 }
 
+std::string IsADirectory() { return SystemReason(Reason::kIsADirectory); }
+
 void MakeDirectory(const ScratchDir& dir, const std::string& name) {
   fs::remove(dir / name);
   fs::create_directory(dir / name);
@@ -65,19 +68,23 @@ TEST(DiagnosticsTest, TovFailuresAreToldWithTheFileAndTheSystemsReason) {
       "tov",
       {
           {"the user file is a directory", [](const ScratchDir& d) { MakeDirectory(d, "USERS"); },
-           1, "tov: error 75: Path/File access error (USERS: Is a directory)\n"},
+           1, "tov: error 75: Path/File access error (USERS: " + IsADirectory() + ")\n"},
           {"the bulletin's directory is missing",
            [](const ScratchDir& d) {
              d.Write("tov.prm", "USERS\r\nnews/BULLET7\r\nTitle\r\n5\r\n10\r\n");
            },
-           1, "tov: error 76: Path not found (news/BULLET7: No such file or directory)\n"},
+           1,
+           "tov: error 76: Path not found (news/BULLET7: " +
+               SystemReason(Reason::kNoSuchDirectory) + ")\n"},
           {"a three-line parameter file, no failure of the system",
            [](const ScratchDir& d) { d.Write("tov.prm", "USERS\r\nBULLET7\r\nTitle\r\n"); }, 1,
            "tov: error 62: Input past end of file (tov.prm, line 4: no minimum security level)\n"},
           {"the log is a directory: the trap fails on it too, the fatal error report",
            [](const ScratchDir& d) { MakeDirectory(d, "tov.log"); }, 2,
-           "tov: error 75: Path/File access error (tov.log: Is a directory)\n"
-           "tov: Path/File access error in TOV (tov.log: Is a directory)\n"},
+           "tov: error 75: Path/File access error (tov.log: " + IsADirectory() +
+               ")\n"
+               "tov: Path/File access error in TOV (tov.log: " +
+               IsADirectory() + ")\n"},
       });
 }
 
@@ -95,9 +102,9 @@ TEST(DiagnosticsTest, AnInterpreterThatCannotStartIsNamedWithTheSystemsReason) {
   const RunResult result = RunProgram("tov", dir.path(), options);
 
   EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ(
-      "tov: error 5: Illegal function call (" + interpreter + ": No such file or directory)\n",
-      result.err);
+  EXPECT_EQ("tov: error 5: Illegal function call (" + interpreter + ": " +
+                SystemReason(Reason::kNoSuchFile) + ")\n",
+            result.err);
 }
 
 TEST(DiagnosticsTest, MorvaneFailuresNameItsFilesAsTheyAreOnTheDisk) {
@@ -110,15 +117,15 @@ TEST(DiagnosticsTest, MorvaneFailuresNameItsFilesAsTheyAreOnTheDisk) {
            "morvane: morvane.dat not found; see morvane.log\n"},
           {"the user file is a directory", [](const ScratchDir& d) { MakeDirectory(d, "USERS"); },
            1,
-           "morvane: untrapped error 75: Path/File access error (USERS: Is a directory); see "
-           "morvane.log\n"},
+           "morvane: untrapped error 75: Path/File access error (USERS: " + IsADirectory() +
+               "); see morvane.log\n"},
           {"morvane.prm is a directory",
            [](const ScratchDir& d) { MakeDirectory(d, "morvane.prm"); }, 1,
-           "morvane: untrapped error 75: Path/File access error (morvane.prm: Is a directory); "
-           "see morvane.log\n"},
+           "morvane: untrapped error 75: Path/File access error (morvane.prm: " + IsADirectory() +
+               "); see morvane.log\n"},
           {"the log is a directory: the fatal error report",
            [](const ScratchDir& d) { MakeDirectory(d, "morvane.log"); }, 2,
-           "morvane: Path/File access error in MORVANE (morvane.log: Is a directory)\n"},
+           "morvane: Path/File access error in MORVANE (morvane.log: " + IsADirectory() + ")\n"},
       });
 }
 
@@ -138,15 +145,15 @@ TEST(DiagnosticsTest, MorvaneOnAReadOnlyUserFileNamesIt) {
   const RunResult result = RunProgram("morvane", dir.path(), options);
 
   EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ(
-      "morvane: untrapped error 75: Path/File access error (USERS: Permission denied); "
-      "see morvane.log\n",
-      result.err);
+  EXPECT_EQ("morvane: untrapped error 75: Path/File access error (USERS: " +
+                SystemReason(Reason::kDenied) + "); see morvane.log\n",
+            result.err);
   EXPECT_EQ(Board(), dir.Read("USERS"));
 }
 
 // The parameter files name the user file in lower case; the board's is USERS.
 TEST(DiagnosticsTest, AUserFileCreatedEmptyIsToldAndTheStatusStays) {
+  SKIP_FOR_WINDOWS_PROGRAMS("on Windows users and USERS are one file");
   ScratchDir dir;
   WriteBoard(dir);
   dir.Write("tov.prm", "users\r\nBULLET7\r\nTitle\r\n5\r\n10\r\n");

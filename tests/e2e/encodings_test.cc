@@ -8,6 +8,7 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -40,6 +41,7 @@ TEST(EncodingsTest, TovTakesTheTitleOfAUtf8ParameterFileAsCodePage437) {
 // A blank at the end of the user file's name is part of it: the note shows
 // the name quoted, so that the operator sees where it ends.
 TEST(EncodingsTest, AUserFileNameWithATrailingBlankIsShownQuoted) {
+  SKIP_FOR_WINDOWS_PROGRAMS("Windows drops the blank at the end of a file name");
   ScratchDir board;
   board.Write("tov.prm", "USERS \nBULLET7\nTitle\n5\n10\n");
   board.Write("USERS", MakeRecord("CAROL ADAMS", 20, "ALDERGROVE"));

@@ -19,6 +19,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -105,6 +106,7 @@ constexpr bool kSanitized = false;
 class FaultInjectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SKIP_FOR_WINDOWS_PROGRAMS("strace sees the calls Wine makes, not the Windows program's own");
     if (kSanitized) GTEST_SKIP() << "not under a sanitizer: its runtime's calls would be failed";
 #if defined(BBS_TESTS_UNDER_EMULATOR)
     GTEST_SKIP() << "under qemu-user strace sees the emulator's own calls, not the program's";

@@ -20,6 +20,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -92,7 +93,9 @@ TEST_F(FaultsTest, UnreadableParameterFileIsTrappedAndNotReplaced) {
   // A refused access to an input file is error 75, not the 53 that would
   // have the defaults written over it.
   EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ("tov: error 75: Path/File access error (tov.prm: Permission denied)\n", result.err);
+  EXPECT_EQ(
+      "tov: error 75: Path/File access error (tov.prm: " + SystemReason(Reason::kDenied) + ")\n",
+      result.err);
   EXPECT_EQ(KindFour(75), WithClockMasked(dir_.Read("tov.log")));
   struct stat status {};
   ASSERT_EQ(0, stat((dir_ / "tov.prm").c_str(), &status));
@@ -132,8 +135,8 @@ TEST_F(FaultsTest, UnwritableLogEndsWithTheFatalErrorReport) {
     SetMode(board.path(), 0777);
 
     EXPECT_EQ(2, result.exit_status) << result.err;
-    EXPECT_TRUE(
-        result.err.ends_with("\ntov: Path/File access error in TOV (tov.log: Permission denied)\n"))
+    EXPECT_TRUE(result.err.ends_with(
+        "\ntov: Path/File access error in TOV (tov.log: " + SystemReason(Reason::kDenied) + ")\n"))
         << result.err;
     EXPECT_EQ(c.files_after, SortedFileNames(board.path()));
     EXPECT_EQ(log, board.Read("tov.log"));
@@ -152,14 +155,17 @@ TEST_F(FaultsTest, BulletinThatCannotBeWrittenLogsTheErrorEntryAlone) {
     bool as_nobody;       // the directory's mode must bind
   };
   const Case cases[] = {
-      {"missing/BULLET7", 76, "Path not found (missing/BULLET7: No such file or directory)", false},
-      {"read-only/BULLET7", 75, "Path/File access error (read-only/BULLET7: Permission denied)",
-       true},
+      {"missing/BULLET7", 76,
+       "Path not found (missing/BULLET7: " + SystemReason(Reason::kNoSuchDirectory) + ")", false},
+      {"read-only/BULLET7", 75,
+       "Path/File access error (read-only/BULLET7: " + SystemReason(Reason::kDenied) + ")", true},
       {"/dev/full", 61, "Disk full (/dev/full: No space left on device)", false},
   };
   bool all_tried = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bulletin);
+    // Windows has no /dev/full (Wine opens it as a device it cannot write).
+    if (kWindowsPrograms && c.bulletin == "/dev/full") continue;
     if (c.as_nobody && !CanRunAsNobody()) {
       all_tried = false;
       continue;
@@ -287,6 +293,7 @@ TEST_F(FaultsTest, OutOfMemoryInTheCityUpdaterIsTrapped) {
 #if defined(BBS_TESTS_UNDER_EMULATOR)
   GTEST_SKIP() << "qemu-user does not apply an address-space limit to the program it runs";
 #endif
+  SKIP_FOR_WINDOWS_PROGRAMS("Wine itself needs more address space than the limit leaves");
   constexpr std::uintmax_t kUserFileSize = std::uintmax_t{1} << 30;  // 8,388,608 records
   const std::string session = "john sample,Greenvale\r\nann,Eastwick\r\n";
   dir_.Write("morvane.prm", "USERS\r\nNorthwick\r\n");

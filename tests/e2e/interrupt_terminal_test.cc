@@ -14,6 +14,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tmux_pane.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -28,6 +29,8 @@ int RowHolding(const std::vector<std::string>& lines, const std::string& text) {
 }
 
 TEST(InterruptTerminalTest, CtrlCLeavesThePictureAndTellsBelowIt) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "Wine draws the console on the terminal by its own screen model, not as written");
   ScratchDir board;
   ScratchDir control;
   board.Write("USERS", MakeRecord("JOHN SAMPLE", 20, "NORTHWICK") +

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -30,6 +31,7 @@ TEST(MorvaneSafetyTest, UserFileNamedAsAnOwnFileIsRefused) {
     std::string role;  // of the file it is, as error 55 tells it
     std::function<void(const ScratchDir&)> arrange;
     bool log = false;
+    bool dangling_link = false;  // a link to a file that does not exist yet
   };
   const auto link = [](const char* target, const char* name) {
     return [=](const ScratchDir& dir) { std::filesystem::create_symlink(target, dir / name); };
@@ -56,7 +58,7 @@ TEST(MorvaneSafetyTest, UserFileNamedAsAnOwnFileIsRefused) {
          std::filesystem::remove(dir / "morvane.log");
          std::filesystem::create_symlink("morvane.log", dir / "LINK");
        },
-       true},
+       true, true},
       {"LINK", dat,
        [](const ScratchDir& dir) {
          std::filesystem::create_directory(dir / "sub");
@@ -67,6 +69,8 @@ TEST(MorvaneSafetyTest, UserFileNamedAsAnOwnFileIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.user_file);
+    // Wine shows a Windows program a Linux link to no file as no link.
+    if (kWindowsPrograms && c.dangling_link) continue;
     ScratchDir dir;
     const std::string parameters = Lines({c.user_file, "Northwick"});
     dir.Write("morvane.prm", parameters);
@@ -133,12 +137,14 @@ class SessionFileKeptTest : public testing::Test {
     dir_.Write("morvane.dat", kSession);
   }
 
-  void ExpectKeptAndTold(const RunOptions& options) {
+  // `told_before`: what standard error holds before the line on morvane.dat.
+  void ExpectKeptAndTold(const RunOptions& options, const std::string& told_before = "") {
     const RunResult result = RunProgram("morvane", dir_.path(), options);
     chmod(dir_.path().c_str(), 0777);
 
     EXPECT_EQ(1, result.exit_status);
-    EXPECT_EQ("morvane: morvane.dat could not be removed; its entries will be applied again\n",
+    EXPECT_EQ(told_before +
+                  "morvane: morvane.dat could not be removed; its entries will be applied again\n",
               result.err);
     EXPECT_EQ(kSession, dir_.Read("morvane.dat"));
     std::string changed = users_;
@@ -170,7 +176,7 @@ TEST_F(SessionFileKeptTest, InADirectoryThatMayNotBeWritten) {
   chmod(dir_.path().c_str(), 0555);
   RunOptions options;
   options.as_nobody = geteuid() == 0;
-  ExpectKeptAndTold(options);
+  ExpectKeptAndTold(options, NoLockFileLine("morvane", dir_.path()));
 }
 
 }  // namespace

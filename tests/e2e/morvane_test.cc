@@ -9,6 +9,7 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -235,10 +236,9 @@ TEST_F(MorvaneTest, FailedRewriteIsNotLoggedAsAChange) {
             Log());
   EXPECT_EQ(users, dir_.Read(kUserFile));
   EXPECT_TRUE(dir_.Exists("morvane.dat"));
-  EXPECT_EQ(
-      "morvane: untrapped error 75: Path/File access error (USERS: Permission denied); "
-      "see morvane.log\n",
-      result.err);
+  EXPECT_EQ("morvane: untrapped error 75: Path/File access error (USERS: " +
+                SystemReason(Reason::kDenied) + "); see morvane.log\n",
+            result.err);
 }
 
 // The trap cannot write its entry: the fatal error report ends the run.
@@ -249,8 +249,8 @@ TEST_F(MorvaneTest, UnwritableLogEndsWithTheFatalErrorReport) {
   const RunResult result = Run();
 
   EXPECT_EQ(2, result.exit_status);
-  EXPECT_TRUE(result.err.ends_with(
-      "\nmorvane: Path/File access error in MORVANE (morvane.log: Is a directory)\n"))
+  EXPECT_TRUE(result.err.ends_with("\nmorvane: Path/File access error in MORVANE (morvane.log: " +
+                                   SystemReason(Reason::kIsADirectory) + ")\n"))
       << result.err;
   EXPECT_TRUE(dir_.Exists("morvane.dat"));
 }

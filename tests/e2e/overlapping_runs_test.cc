@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -92,6 +94,8 @@ void MakeFifo(const fs::path& path) { ASSERT_EQ(0, mkfifo(path.c_str(), 0666)); 
 // the directory, and not one file read, created or written (a missing
 // tov.prm stays missing; the logs gain nothing).
 TEST(OverlappingRunsTest, LockHeldPastTheWaitEndsWithStatus75AndTouchesNothing) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "the test holds a Linux lock; a Windows program's lock is a file a Windows program holds");
   struct Case {
     const char* program;
     std::vector<std::string> arguments;
@@ -130,6 +134,8 @@ TEST(OverlappingRunsTest, LockHeldPastTheWaitEndsWithStatus75AndTouchesNothing) 
 
 // A run that finds the directory held waits, and runs once it is free.
 TEST(OverlappingRunsTest, SecondRunWaitsForTheFirstAndThenRuns) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "the test holds a Linux lock; a Windows program's lock is a file a Windows program holds");
   ScratchDir board;
   board.Write("USERS", ActiveBoard(3));
   HeldLock lock(board.path());
@@ -205,6 +211,8 @@ TEST(OverlappingRunsTest, SeveralMorvaneRunsAtOnceApplyTheBatchOnce) {
 // A command interpreter the run starts does not hold the directory's lock:
 // it lists the descriptors it was given, and none is the directory.
 TEST(OverlappingRunsTest, TheSortCommandIsNotGivenTheLock) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "it lists the interpreter's Linux descriptors, which a Windows program does not hand on");
   ScratchDir board;
   board.Write("USERS", ActiveBoard(3));
   board.Write("interpreter",
@@ -250,6 +258,8 @@ std::string ChangeLine(int i) {
 // runs, and the log still holds a line for every change but the one in
 // flight.
 TEST(OverlappingRunsTest, MorvaneInterruptedAfterKEntriesLogsEveryChangeItMade) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "Windows has no named pipes among its files (Wine cannot open a Linux FIFO)");
   constexpr int kEntries = 5;  // the last of them naming no user
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(signal);
@@ -300,9 +310,57 @@ TEST(OverlappingRunsTest, MorvaneInterruptedAfterKEntriesLogsEveryChangeItMade) 
   }
 }
 
+// 12345 as the programs write it: "12,345".
+std::string WithThousands(int number) {
+  std::string digits = std::to_string(number);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+  return digits;
+}
+
+// A Windows program is interrupted by Ctrl-C, which Wine gives it for SIGINT:
+// morvane, stopped somewhere in a long batch, ends with Ctrl-C's status, its
+// log holding the changes it names, in order, and morvane.dat kept.
+TEST(OverlappingRunsTest, WindowsMorvaneStoppedByCtrlCLogsEveryChangeItMade) {
+  if (!kWindowsPrograms) {
+    GTEST_SKIP() << "for the Windows programs; on Linux the named pipe above stops a run exactly";
+  }
+  constexpr int kEntries = 20'000;
+  ScratchDir board;
+  board.Write("USERS", ActiveBoard(kEntries));
+  board.Write("morvane.prm", Lines({"USERS", "Northwick"}));
+  std::string entries;
+  for (int i = 0; i < kEntries; ++i) {
+    entries += "user" + std::to_string(i) + " number" + std::to_string(i) + ",new" +
+               std::to_string(i) + "\r\n";
+  }
+  board.Write("morvane.dat", entries);
+  StartedProgram morvane("morvane", board.path());
+  ASSERT_TRUE(Eventually(
+      [&] { return board.Exists("morvane.log") && board.Read("morvane.log").size() > 1000; }));
+
+  morvane.Signal(SIGINT);
+  const RunResult result = morvane.Wait();
+
+  ASSERT_TRUE(EndedByInterrupt(result, SIGINT)) << result.exit_status << " " << result.err;
+  int applied = 0;
+  ASSERT_EQ(1, std::sscanf(result.err.c_str(), "morvane: interrupted by SIGINT after %d", &applied))
+      << result.err;
+  std::string changes;
+  for (int i = 0; i < applied; ++i) changes += ChangeLine(i);
+  const std::string count = WithThousands(applied);
+  EXPECT_EQ("morvane: interrupted by SIGINT after " + count + " entries (" + count +
+                " changed, 0 not found); morvane.dat kept\n",
+            result.err);
+  EXPECT_EQ(changes, board.Read("morvane.log"));
+  EXPECT_EQ(entries, board.Read("morvane.dat"));
+  EXPECT_EQ(applied, ChangedCities(board.Read("USERS")));
+}
+
 // tov ends by the signal at the next point where no file is half-written;
 // it logs nothing for such a run, and the bulletin stays as it was.
 TEST(OverlappingRunsTest, TovInterruptedLeavesTheBulletinAndLogsNothing) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "Windows has no named pipes among its files (Wine cannot open a Linux FIFO)");
   // While it waits for the directory's lock: nothing at all happens.
   {
     ScratchDir board;

@@ -15,6 +15,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -57,6 +58,8 @@ void FeedPipe(const std::string& path, const std::string& text) {
 class PipeFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SKIP_FOR_WINDOWS_PROGRAMS(
+        "Windows has no named pipes among its files (Wine cannot open a Linux FIFO)");
 #if defined(BBS_TESTS_UNDER_EMULATOR)
     GTEST_SKIP() << "under qemu-user, starting a program beside a waiting thread can hang";
 #endif
@@ -154,6 +157,8 @@ TEST_F(PipeFilesTest, MorvaneTakesAUtf8BatchFromANamedPipe) {
 class BrokenPipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SKIP_FOR_WINDOWS_PROGRAMS(
+        "Windows has no named pipes among its files (Wine cannot open a Linux FIFO)");
 #if defined(BBS_TESTS_UNDER_EMULATOR)
     GTEST_SKIP() << "under qemu-user, starting a program beside a waiting thread can hang";
 #endif

@@ -10,6 +10,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -33,6 +34,8 @@ void WriteBoard(const ScratchDir& board) {
 }
 
 TEST(PlantedLinksTest, WorkFileNamesThatAreLinksAreReplacedNeverFollowed) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "Wine shows a Windows program a Linux symbolic link as the file it leads to");
   if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   // What a run on a board without planted links gives.
   ScratchDir clean;
@@ -82,6 +85,8 @@ TEST(PlantedLinksTest, WorkFileNamesThatAreLinksAreReplacedNeverFollowed) {
 // renaming it), or a link planted at that name, is removed when no run holds
 // it, and never followed.
 TEST(PlantedLinksTest, StaleNewBulletinNameIsTakenOver) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "Wine shows a Windows program a Linux symbolic link as the file it leads to");
   if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   ScratchDir elsewhere;
   for (const bool link : {false, true}) {

@@ -20,6 +20,7 @@
 #include "tests/e2e/tmux_pane.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -103,6 +104,8 @@ class TerminalSizeTest : public ::testing::Test {
 };
 
 TEST_F(TerminalSizeTest, EarlierTextScrollsAwayAndThePromptComesBelowTheLastMessage) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "Wine draws the console on the terminal by its own screen model, not as written");
   struct Case {
     std::string program;
     int rows;
@@ -164,6 +167,8 @@ TEST_F(TerminalSizeTest, EarlierTextScrollsAwayAndThePromptComesBelowTheLastMess
 // finished picture: a picture that reaches the last row scrolls up as the
 // prompt would scroll it, and stays whole, its top rows in the scrollback.
 TEST_F(TerminalSizeTest, TheDiagnosticComesBelowTheFinishedPicture) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "Wine draws the console on the terminal by its own screen model, not as written");
   struct Case {
     std::string what;
     std::string users;
@@ -236,6 +241,8 @@ std::string ReadWholePipe(const std::string& path) {
 }
 
 TEST_F(TerminalSizeTest, RunHeldAtItsBulletinShowsTheCreatingMessage) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "Wine draws the console on the terminal by its own screen model, not as written");
   PaneRun run;
   run.board().Write("USERS", MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS") +
                                  MakeRecord("TOM BAKER", 20, "BRACKWATER, OR"));

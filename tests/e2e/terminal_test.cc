@@ -18,6 +18,7 @@
 #include "tests/e2e/tmux_pane.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -185,6 +186,8 @@ class TerminalTest : public ::testing::Test {
 };
 
 TEST_F(TerminalTest, TovBannerInAnEmptyDirectory) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "Wine draws the console on the terminal by its own screen model, not as written");
   RunOnPane("tov");
   std::vector<std::string> plain = pane_.VisibleWhole();
   if (Blank(plain)) GTEST_SKIP() << "tov printed nothing on its terminal";
@@ -220,6 +223,8 @@ TEST_F(TerminalTest, TovBannerInAnEmptyDirectory) {
 // the sorting message. The sort is held (its interpreter waits) while the
 // pane is captured.
 TEST_F(TerminalTest, SortingScreenWithoutActiveUsersHasItsColoursInEveryCell) {
+  SKIP_FOR_WINDOWS_PROGRAMS(
+      "Wine draws the console on the terminal by its own screen model, not as written");
   const fs::path release = control_ / "release";
   const fs::path interpreter = control_ / "held-sort";
   std::ofstream(interpreter) << "#!/bin/sh\ni=0\nwhile [ ! -e " << release

@@ -9,6 +9,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -72,6 +73,7 @@ TEST_F(TovEmptyBoardTest, NoActiveUserWritesTheBulletinWithoutRows) {
 // an empty file is what the sort of an empty work file gives. A sorted work
 // file an earlier run left is never taken for this run's.
 TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
+  SKIP_FOR_WINDOWS_PROGRAMS("its interpreters are shell scripts, which Windows cannot run");
   ScratchDir interpreters;
   interpreters.Write("writes-nothing", "#!/bin/sh\nexit 0\n");
   interpreters.Write("writes-empty", "#!/bin/sh\n: > tmpuser2\n");
@@ -90,7 +92,7 @@ TEST_F(TovEmptyBoardTest, SortedFileMissingOrEmptyAfterAFailedSortEndsTheRun) {
   };
   const std::string stale = "\"STALE, ENTRY\",\"OLD TOWN\"\r\n";
   const std::string sorted_file_missing =
-      "tov: error 53: File not found (tmpuser2: No such file or directory)\n";
+      "tov: error 53: File not found (tmpuser2: " + SystemReason(Reason::kNoSuchFile) + ")\n";
   const Case cases[] = {
       {"active users, no sorted file", ActiveBoard(), "writes-nothing", "", 53,
        sorted_file_missing},

@@ -13,6 +13,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -117,6 +118,7 @@ TEST_F(TovSafetyTest, BulletinNamedAfterAnotherFileOfTheRunLeavesThatFileAsItWas
 // (a symbolic link to a missing work file; a missing log reached through a
 // linked directory) is told by the path it leads to, before any work.
 TEST_F(TovSafetyTest, NameThatLeadsToAFileNotYetWrittenIsToldBeforeAnyWork) {
+  SKIP_FOR_WINDOWS_PROGRAMS("Wine shows a Windows program a Linux link to no file as no link");
   struct Case {
     const char* what;
     std::string bulletin;

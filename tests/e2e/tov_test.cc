@@ -8,6 +8,7 @@
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/tov_parameters.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -210,7 +211,9 @@ TEST_F(TovTest, FailureInsideTheTrapEndsWithStatusTwo) {
   options.frozen_time.clear();  // the case needs no clock, and spares nobody the preload
   const RunResult result = RunProgram("tov", locked, options);
   EXPECT_EQ(2, result.exit_status) << result.err;
-  EXPECT_EQ("tov: Path/File access error in TOV (tov.prm: Permission denied)\n", result.err);
+  EXPECT_EQ(NoLockFileLine("tov", locked) + "tov: Path/File access error in TOV (tov.prm: " +
+                SystemReason(Reason::kDenied) + ")\n",
+            result.err);
   EXPECT_TRUE(fs::is_empty(locked));
 }
 

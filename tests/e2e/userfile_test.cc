@@ -12,6 +12,7 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -69,7 +70,8 @@ TEST(UserfileTest, ExitStatusesTellFindingsFromFailures) {
   EXPECT_EQ(1, Userfile(dir, {"check", "ODD"}).exit_status);
   const RunResult directory = Userfile(dir, {"check", "DIR"});
   EXPECT_EQ(2, directory.exit_status);
-  EXPECT_EQ("userfile: cannot read DIR: Is a directory (error 75: Path/File access error)\n",
+  EXPECT_EQ("userfile: cannot read DIR: " + SystemReason(Reason::kIsADirectory) +
+                " (error 75: Path/File access error)\n",
             directory.err);
   const RunResult usage = Userfile(dir, {"check"});
   EXPECT_EQ(64, usage.exit_status);

@@ -1,0 +1,67 @@
+// What the end-to-end tests expect differently when the programs under test
+// are the Windows ones, run under Wine (a build with BBS_TESTS_UNDER_WINE).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/run_program.h"
+
+namespace bbs::e2e {
+
+#if defined(BBS_TESTS_UNDER_WINE)
+inline constexpr bool kWindowsPrograms = true;
+#else
+inline constexpr bool kWindowsPrograms = false;
+#endif
+
+// A test that cannot hold for the Windows programs says why, in one line, and
+// is not run for them.
+#define SKIP_FOR_WINDOWS_PROGRAMS(why) \
+  if (::bbs::e2e::kWindowsPrograms) GTEST_SKIP() << "not for the Windows programs: " << (why)
+
+enum class Reason { kDenied, kIsADirectory, kNoSuchFile, kNoSuchDirectory };
+
+// The system's reason for a failure, in the words the programs' system gives
+// it: Linux's, or Wine's for a Windows program (which has no "is a directory"
+// and tells a missing directory apart from a missing file).
+inline std::string SystemReason(Reason reason) {
+  switch (reason) {
+    case Reason::kDenied:
+      return kWindowsPrograms ? "Access denied" : "Permission denied";
+    case Reason::kIsADirectory:
+      return kWindowsPrograms ? "Access denied" : "Is a directory";
+    case Reason::kNoSuchFile:
+      return kWindowsPrograms ? "File not found" : "No such file or directory";
+    case Reason::kNoSuchDirectory:
+      return kWindowsPrograms ? "Path not found" : "No such file or directory";
+  }
+  return {};
+}
+
+// The line a program writes when it runs in a directory it may not write: a
+// Windows program cannot make its lock file there and runs without one; on
+// Linux the lock needs no file, and there is no line.
+inline std::string NoLockFileLine(const std::string& program,
+                                  const std::filesystem::path& directory) {
+  if (!kWindowsPrograms) return {};
+  std::string windows_path = "Z:" + std::filesystem::absolute(directory).string();
+  for (char& c : windows_path) {
+    if (c == '/') c = '\\';
+  }
+  return program + ": " + windows_path + " takes no lock (Access denied); running without one\n";
+}
+
+// True when the run ended as an interrupt by `signal` ends it: by that signal
+// on Linux; for a Windows program, which Wine gives only SIGINT as Ctrl-C,
+// with the exit status of Ctrl-C (0xC000013A, of which Wine passes on the low
+// byte).
+inline bool EndedByInterrupt(const RunResult& result, int signal) {
+  if (kWindowsPrograms) return signal == SIGINT && result.exit_status == 0x3A;
+  return result.signal == signal;
+}
+
+}  // namespace bbs::e2e

@@ -145,8 +145,7 @@ TEST_F(BulletinSafetyTest, FailedWriteLeavesTheEarlierBulletinOrNone) {
 // operator set up: a second hard link. Either way owner, group, mode and
 // extended attributes stay.
 TEST_F(BulletinSafetyTest, NewBulletinGoesIntoTheFileTheOperatorSetUp) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "owner, group, mode and extended attributes are Linux's; Wine keeps none of them");
+  SKIP_FOR_WINDOWS_PROGRAMS(kLinuxFileSecurity);
   const bool root = geteuid() == 0;
   struct Case {
     const char* what;
@@ -223,8 +222,7 @@ TEST_F(BulletinSafetyTest, NewBulletinGoesIntoTheFileTheOperatorSetUp) {
 // account cannot write, an owner it cannot give), the bulletin is written in
 // place: the same file, with the new text whole.
 TEST_F(BulletinSafetyTest, WhereANewFileCannotKeepWhatTheOperatorSetItIsWrittenInPlace) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "owner, group, mode and extended attributes are Linux's; Wine keeps none of them");
+  SKIP_FOR_WINDOWS_PROGRAMS(kLinuxFileSecurity);
   if (geteuid() != 0 || !CanRunAsNobody()) GTEST_SKIP() << "needs root and setpriv";
   struct Case {
     const char* what;

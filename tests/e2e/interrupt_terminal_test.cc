@@ -29,8 +29,7 @@ int RowHolding(const std::vector<std::string>& lines, const std::string& text) {
 }
 
 TEST(InterruptTerminalTest, CtrlCLeavesThePictureAndTellsBelowIt) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "Wine draws the console on the terminal by its own screen model, not as written");
+  SKIP_FOR_WINDOWS_PROGRAMS(kWineConsole);
   ScratchDir board;
   ScratchDir control;
   board.Write("USERS", MakeRecord("JOHN SAMPLE", 20, "NORTHWICK") +

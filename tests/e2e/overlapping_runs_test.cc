@@ -94,8 +94,7 @@ void MakeFifo(const fs::path& path) { ASSERT_EQ(0, mkfifo(path.c_str(), 0666)); 
 // the directory, and not one file read, created or written (a missing
 // tov.prm stays missing; the logs gain nothing).
 TEST(OverlappingRunsTest, LockHeldPastTheWaitEndsWithStatus75AndTouchesNothing) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "the test holds a Linux lock; a Windows program's lock is a file a Windows program holds");
+  SKIP_FOR_WINDOWS_PROGRAMS(kLinuxLockHeld);
   struct Case {
     const char* program;
     std::vector<std::string> arguments;
@@ -134,8 +133,7 @@ TEST(OverlappingRunsTest, LockHeldPastTheWaitEndsWithStatus75AndTouchesNothing) 
 
 // A run that finds the directory held waits, and runs once it is free.
 TEST(OverlappingRunsTest, SecondRunWaitsForTheFirstAndThenRuns) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "the test holds a Linux lock; a Windows program's lock is a file a Windows program holds");
+  SKIP_FOR_WINDOWS_PROGRAMS(kLinuxLockHeld);
   ScratchDir board;
   board.Write("USERS", ActiveBoard(3));
   HeldLock lock(board.path());
@@ -258,8 +256,7 @@ std::string ChangeLine(int i) {
 // runs, and the log still holds a line for every change but the one in
 // flight.
 TEST(OverlappingRunsTest, MorvaneInterruptedAfterKEntriesLogsEveryChangeItMade) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "Windows has no named pipes among its files (Wine cannot open a Linux FIFO)");
+  SKIP_FOR_WINDOWS_PROGRAMS(kNoNamedPipes);
   constexpr int kEntries = 5;  // the last of them naming no user
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(signal);
@@ -359,8 +356,7 @@ TEST(OverlappingRunsTest, WindowsMorvaneStoppedByCtrlCLogsEveryChangeItMade) {
 // tov ends by the signal at the next point where no file is half-written;
 // it logs nothing for such a run, and the bulletin stays as it was.
 TEST(OverlappingRunsTest, TovInterruptedLeavesTheBulletinAndLogsNothing) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "Windows has no named pipes among its files (Wine cannot open a Linux FIFO)");
+  SKIP_FOR_WINDOWS_PROGRAMS(kNoNamedPipes);
   // While it waits for the directory's lock: nothing at all happens.
   {
     ScratchDir board;

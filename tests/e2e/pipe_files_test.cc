@@ -58,8 +58,7 @@ void FeedPipe(const std::string& path, const std::string& text) {
 class PipeFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SKIP_FOR_WINDOWS_PROGRAMS(
-        "Windows has no named pipes among its files (Wine cannot open a Linux FIFO)");
+    SKIP_FOR_WINDOWS_PROGRAMS(kNoNamedPipes);
 #if defined(BBS_TESTS_UNDER_EMULATOR)
     GTEST_SKIP() << "under qemu-user, starting a program beside a waiting thread can hang";
 #endif
@@ -157,8 +156,7 @@ TEST_F(PipeFilesTest, MorvaneTakesAUtf8BatchFromANamedPipe) {
 class BrokenPipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SKIP_FOR_WINDOWS_PROGRAMS(
-        "Windows has no named pipes among its files (Wine cannot open a Linux FIFO)");
+    SKIP_FOR_WINDOWS_PROGRAMS(kNoNamedPipes);
 #if defined(BBS_TESTS_UNDER_EMULATOR)
     GTEST_SKIP() << "under qemu-user, starting a program beside a waiting thread can hang";
 #endif

@@ -34,8 +34,7 @@ void WriteBoard(const ScratchDir& board) {
 }
 
 TEST(PlantedLinksTest, WorkFileNamesThatAreLinksAreReplacedNeverFollowed) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "Wine shows a Windows program a Linux symbolic link as the file it leads to");
+  SKIP_FOR_WINDOWS_PROGRAMS(kWineShowsLinksAsFiles);
   if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   // What a run on a board without planted links gives.
   ScratchDir clean;
@@ -85,8 +84,7 @@ TEST(PlantedLinksTest, WorkFileNamesThatAreLinksAreReplacedNeverFollowed) {
 // renaming it), or a link planted at that name, is removed when no run holds
 // it, and never followed.
 TEST(PlantedLinksTest, StaleNewBulletinNameIsTakenOver) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "Wine shows a Windows program a Linux symbolic link as the file it leads to");
+  SKIP_FOR_WINDOWS_PROGRAMS(kWineShowsLinksAsFiles);
   if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
   ScratchDir elsewhere;
   for (const bool link : {false, true}) {

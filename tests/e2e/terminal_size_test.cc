@@ -104,8 +104,7 @@ class TerminalSizeTest : public ::testing::Test {
 };
 
 TEST_F(TerminalSizeTest, EarlierTextScrollsAwayAndThePromptComesBelowTheLastMessage) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "Wine draws the console on the terminal by its own screen model, not as written");
+  SKIP_FOR_WINDOWS_PROGRAMS(kWineConsole);
   struct Case {
     std::string program;
     int rows;
@@ -167,8 +166,7 @@ TEST_F(TerminalSizeTest, EarlierTextScrollsAwayAndThePromptComesBelowTheLastMess
 // finished picture: a picture that reaches the last row scrolls up as the
 // prompt would scroll it, and stays whole, its top rows in the scrollback.
 TEST_F(TerminalSizeTest, TheDiagnosticComesBelowTheFinishedPicture) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "Wine draws the console on the terminal by its own screen model, not as written");
+  SKIP_FOR_WINDOWS_PROGRAMS(kWineConsole);
   struct Case {
     std::string what;
     std::string users;
@@ -241,8 +239,7 @@ std::string ReadWholePipe(const std::string& path) {
 }
 
 TEST_F(TerminalSizeTest, RunHeldAtItsBulletinShowsTheCreatingMessage) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "Wine draws the console on the terminal by its own screen model, not as written");
+  SKIP_FOR_WINDOWS_PROGRAMS(kWineConsole);
   PaneRun run;
   run.board().Write("USERS", MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS") +
                                  MakeRecord("TOM BAKER", 20, "BRACKWATER, OR"));

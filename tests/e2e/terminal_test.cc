@@ -186,8 +186,7 @@ class TerminalTest : public ::testing::Test {
 };
 
 TEST_F(TerminalTest, TovBannerInAnEmptyDirectory) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "Wine draws the console on the terminal by its own screen model, not as written");
+  SKIP_FOR_WINDOWS_PROGRAMS(kWineConsole);
   RunOnPane("tov");
   std::vector<std::string> plain = pane_.VisibleWhole();
   if (Blank(plain)) GTEST_SKIP() << "tov printed nothing on its terminal";
@@ -223,8 +222,7 @@ TEST_F(TerminalTest, TovBannerInAnEmptyDirectory) {
 // the sorting message. The sort is held (its interpreter waits) while the
 // pane is captured.
 TEST_F(TerminalTest, SortingScreenWithoutActiveUsersHasItsColoursInEveryCell) {
-  SKIP_FOR_WINDOWS_PROGRAMS(
-      "Wine draws the console on the terminal by its own screen model, not as written");
+  SKIP_FOR_WINDOWS_PROGRAMS(kWineConsole);
   const fs::path release = control_ / "release";
   const fs::path interpreter = control_ / "held-sort";
   std::ofstream(interpreter) << "#!/bin/sh\ni=0\nwhile [ ! -e " << release

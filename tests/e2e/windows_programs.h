@@ -23,6 +23,19 @@ inline constexpr bool kWindowsPrograms = false;
 #define SKIP_FOR_WINDOWS_PROGRAMS(why) \
   if (::bbs::e2e::kWindowsPrograms) GTEST_SKIP() << "not for the Windows programs: " << (why)
 
+// Why a test cannot hold for the Windows programs, where several tests share
+// the reason.
+inline constexpr char kNoNamedPipes[] =
+    "Windows has no named pipes among its files (Wine cannot open a Linux FIFO)";
+inline constexpr char kWineConsole[] =
+    "Wine draws the console on the terminal by its own screen model, not as written";
+inline constexpr char kWineShowsLinksAsFiles[] =
+    "Wine shows a Windows program a Linux symbolic link as the file it leads to";
+inline constexpr char kLinuxFileSecurity[] =
+    "owner, group, mode and extended attributes are Linux's; Wine keeps none of them";
+inline constexpr char kLinuxLockHeld[] =
+    "the test holds a Linux lock; a Windows program's lock is a file a Windows program holds";
+
 enum class Reason { kDenied, kIsADirectory, kNoSuchFile, kNoSuchDirectory };
 
 // The system's reason for a failure, in the words the programs' system gives

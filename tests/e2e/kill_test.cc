@@ -14,6 +14,7 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/user_records.h"
+#include "tests/e2e/windows_programs.h"
 
 namespace bbs::e2e {
 namespace {
@@ -94,6 +95,7 @@ TEST(KillTest, TovKilledAnywhereLeavesTheOldBulletinOrTheNew) {
     SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
 
     KilledAfter("tov", board, delay);
+    AwaitKilledProgramsLockFile(board.path());
 
     const std::string bulletin = board.Read("BULLET7");
     ASSERT_TRUE(bulletin == old_bulletin || bulletin == new_bulletin) << bulletin.size();

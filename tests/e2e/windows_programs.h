@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/run_program.h"
 
@@ -75,6 +77,17 @@ inline std::string NoLockFileLine(const std::string& program,
 inline bool EndedByInterrupt(const RunResult& result, int signal) {
   if (kWindowsPrograms) return signal == SIGINT && result.exit_status == 0x3A;
   return result.signal == signal;
+}
+
+// Waits, a few seconds at most, until the lock file of a Windows program
+// killed in `directory` is gone: Wine's server closes a killed program's
+// files, and so deletes the lock file, a moment after the program has ended.
+inline void AwaitKilledProgramsLockFile(const std::filesystem::path& directory) {
+  if (!kWindowsPrograms) return;
+  for (int waited_ms = 0; waited_ms < 5000 && std::filesystem::exists(directory / "bbs.lock");
+       waited_ms += 10) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace bbs::e2e

@@ -172,6 +172,22 @@ bool HasOwnEntry(PACL access_list) {
   return false;
 }
 
+// The path an open file has now (links followed, in the \\?\ form); empty
+// when it cannot be told.
+std::wstring FinalPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(length + 1);
+  }
+}
+
 class WindowsFile : public SystemFile {
  public:
   WindowsFile(HANDLE handle, DWORD access, std::string name, bool regular)
@@ -279,22 +295,6 @@ class WindowsFile : public SystemFile {
   }
 
  private:
-  // The path the open file has now (links followed); empty when it cannot
-  // be told.
-  std::wstring FinalPath() const {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-      const DWORD length =
-          GetFinalPathNameByHandleW(handle_, path.data(), static_cast<DWORD>(path.size()), 0);
-      if (length == 0) return {};
-      if (length < path.size()) {
-        path.resize(length);
-        return path;
-      }
-      path.resize(length + 1);
-    }
-  }
-
   // The new text written and flushed beside the old file, given the old
   // file's access list, attributes and creation time, then renamed over it
   // in one step (ReplaceFileW moves the old file aside first, and a run
@@ -312,7 +312,7 @@ class WindowsFile : public SystemFile {
         (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
       return false;
     }
-    const std::wstring path = FinalPath();
+    const std::wstring path = FinalPath(handle_);
     if (path.empty()) return false;
     const std::wstring new_path = path + std::wstring(kNewFileSuffix);
     // A file left by a killed run is removed; one that a run still writes
@@ -412,17 +412,8 @@ std::wstring FullPath(const std::wstring& name) {
 std::wstring ResolvedPath(const std::wstring& path) {
   const HANDLE handle = OpenHandle(path, 0, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
   if (handle == INVALID_HANDLE_VALUE) return {};
-  std::wstring resolved(MAX_PATH, L'\0');
-  DWORD length =
-      GetFinalPathNameByHandleW(handle, resolved.data(), static_cast<DWORD>(resolved.size()), 0);
-  if (length >= resolved.size()) {
-    resolved.resize(length + 1);
-    length =
-        GetFinalPathNameByHandleW(handle, resolved.data(), static_cast<DWORD>(resolved.size()), 0);
-  }
+  const std::wstring resolved = FinalPath(handle);
   CloseHandle(handle);
-  if (length == 0 || length >= resolved.size()) return {};
-  resolved.resize(length);
   if (resolved.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + resolved.substr(8);
   if (resolved.starts_with(L"\\\\?\\")) return resolved.substr(4);
   return resolved;

@@ -54,7 +54,8 @@ std::string UsageText() {
          "64 a wrong command line, 75 another run held the directory for the whole\n"
          "wait (BBS_LOCK_WAIT seconds, 30 by default). Ctrl-C, SIGTERM or SIGHUP end\n"
          "it by that signal once the entry in hand is applied and logged; morvane.dat\n"
-         "is then kept.\n";
+         "is then kept. On Windows, Ctrl-C, Ctrl-Break or a closed console window end\n"
+         "it so, with the status 0xC000013A; the run's lock there is the file bbs.lock.\n";
 }
 
 std::string VersionText() { return bbs::VersionText(kVersionLine); }

@@ -32,7 +32,9 @@ std::string_view UsageText() {
          "a whole number from 1 to 7): then nothing is read, written or shown; 75 when\n"
          "another run held the directory for the whole wait (BBS_LOCK_WAIT seconds,\n"
          "30 by default). Ctrl-C, SIGTERM or SIGHUP end it by that signal, the\n"
-         "bulletin the old one or the new one.\n";
+         "bulletin the old one or the new one. On Windows, Ctrl-C, Ctrl-Break or a\n"
+         "closed console window end it so, with the status 0xC000013A; the run's lock\n"
+         "there is the file bbs.lock.\n";
 }
 
 std::string VersionText() { return bbs::VersionText(kVersionLine); }

@@ -101,8 +101,10 @@ class ProgramCopies {
       RequireReachableByOthers(directory_);
     }
     // In a cross build the program is a script that starts the guest
-    // program beside it.
-    for (const std::string& name : {program, program + ".guest"}) {
+    // program beside it; for the Windows programs, one that starts the .exe
+    // beside it through the Wine wrapper beside it.
+    for (const std::string& name :
+         {program, program + ".guest", program + ".exe", std::string("run-under-wine")}) {
       const fs::path copy = directory_ / name;
       if (fs::exists(copy) || !fs::exists(ProgramPath(name))) continue;
       fs::copy_file(ProgramPath(name), copy);

@@ -193,7 +193,8 @@ TEST_F(MorvaneTest, AppendingReplacesTheEndOfFileMarkOfTheLog) {
   dir_.Write("morvane.log", "earlier line\r\n\x1a");
   dir_.Write("morvane.dat", Lines({"nobody here,Town"}));
 
-  ASSERT_EQ(0, Run().exit_status);
+  const RunResult result = Run();
+  ASSERT_EQ(0, result.exit_status) << result.err;
 
   EXPECT_EQ(
       Lines({"earlier line", "     No name match found for NOBODY HERE",

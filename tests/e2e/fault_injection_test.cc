@@ -193,7 +193,8 @@ TEST_F(FaultInjectionTest, TovBulletinIsOldOrNewAndTheStatusTellsWhichCall) {
 TEST_F(FaultInjectionTest, TovWithoutUnnamedFilesWritesTheNewBulletinUnderItsFixedName) {
   ScratchDir reference;
   WriteTovBoard(reference);
-  ASSERT_EQ(0, RunProgram("tov", reference.path()).exit_status);
+  const RunResult first = RunProgram("tov", reference.path());
+  ASSERT_EQ(0, first.exit_status) << first.err;
   const std::string new_bulletin = reference.Read("BULLET7");
 
   ScratchDir dir;
@@ -210,16 +211,18 @@ TEST_F(FaultInjectionTest, TovWithoutUnnamedFilesWritesTheNewBulletinUnderItsFix
     }
     return 0;
   };
-  // The loader and the clock library do not always open the same files
-  // (one that exists on one run may be missing on the next): the call's
-  // number is taken afresh until the injection meets it.
+  // Only the calls on the board directory's own path are traced and counted
+  // (the unnamed file is asked for there): the loader and the clock library
+  // do not open the same files on every run, so a count over every call could
+  // miss. The number is still taken afresh until the injection meets it.
+  const std::string board_path = fs::canonical(dir.path()).string();
   RunResult result;
   struct stat before {};
   bool met = false;
   for (int attempt = 0; attempt < 5 && !met; ++attempt) {
     WriteTovBoard(dir);
     RunOptions tracing;
-    tracing.wrapper = {kStrace, "-f", "-o", trace.string(), "-e", "trace=openat"};
+    tracing.wrapper = {kStrace, "-f", "-o", trace.string(), "-P", board_path, "-e", "trace=openat"};
     RunProgram("tov", dir.path(), tracing);
     const int unnamed = openat_number("O_TMPFILE");
     ASSERT_GT(unnamed, 0) << "no unnamed file was asked for";
@@ -229,6 +232,7 @@ TEST_F(FaultInjectionTest, TovWithoutUnnamedFilesWritesTheNewBulletinUnderItsFix
     RunOptions failing;
     failing.wrapper = {kStrace, "-f",
                        "-o",    trace.string(),
+                       "-P",    board_path,
                        "-e",    "trace=openat",
                        "-e",    "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed)};
     result = RunProgram("tov", dir.path(), failing);

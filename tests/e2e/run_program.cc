@@ -162,6 +162,18 @@ std::vector<std::string> Environment(const RunOptions& options) {
   return result;
 }
 
+// The clock library keeps a semaphore and a shared-memory segment named
+// after the process in /dev/shm and removes them only when the process
+// exits; a run ended by a signal leaves them behind. A later process given
+// the same number would take them over, and one left half made fails its
+// start. Called while the ended program is not yet reaped, so that no other
+// process can have its number yet.
+void RemoveClockLibraryFiles(int pid) {
+  const std::string number = std::to_string(pid);
+  unlink(("/dev/shm/faketime_shm_" + number).c_str());
+  unlink(("/dev/shm/sem.faketime_sem_" + number).c_str());
+}
+
 }  // namespace
 
 bool CanRunAsNobody() { return !IsRoot() || fs::exists("/usr/bin/setpriv"); }
@@ -232,6 +244,7 @@ StartedProgram::StartedProgram(const std::string& program, const fs::path& direc
   }
   close(in_pipe[1]);
   pid_ = pid;
+  clock_frozen_ = !options.frozen_time.empty();
   out_ = out_pipe[0];
   err_ = err_pipe[0];
 }
@@ -239,7 +252,8 @@ StartedProgram::StartedProgram(const std::string& program, const fs::path& direc
 StartedProgram::StartedProgram(StartedProgram&& other) noexcept
     : pid_(std::exchange(other.pid_, 0)),
       out_(std::exchange(other.out_, -1)),
-      err_(std::exchange(other.err_, -1)) {}
+      err_(std::exchange(other.err_, -1)),
+      clock_frozen_(other.clock_frozen_) {}
 
 StartedProgram::~StartedProgram() {
   if (pid_ == 0) return;
@@ -256,6 +270,9 @@ RunResult StartedProgram::Wait() {
   result.err = ReadAll(err_);
   close(out_);
   close(err_);
+  siginfo_t ended{};
+  waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOWAIT);
+  if (clock_frozen_ && ended.si_code != CLD_EXITED) RemoveClockLibraryFiles(pid_);
   int status = 0;
   waitpid(std::exchange(pid_, 0), &status, 0);
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -90,6 +90,7 @@ class StartedProgram {
   int pid_ = 0;
   int out_ = -1;  // the read ends of its standard output and error
   int err_ = -1;
+  bool clock_frozen_ = false;
 };
 
 // True when a run with as_nobody is possible: always for a user other than

@@ -163,11 +163,13 @@ std::vector<std::string> Environment(const RunOptions& options) {
 }
 
 // The clock library keeps a semaphore and a shared-memory segment named
-// after the process in /dev/shm and removes them only when the process
-// exits; a run ended by a signal leaves them behind. A later process given
-// the same number would take them over, and one left half made fails its
-// start. Called while the ended program is not yet reaped, so that no other
-// process can have its number yet.
+// after the process in /dev/shm and removes them only when the process that
+// made them exits: a run ended by a signal leaves them behind, and so does
+// one whose first program (a wrapper script) made them and then became
+// another (the emulator, Wine). A later process given the same number would
+// take them over, and one left half made fails its start. Called while the
+// ended program is not yet reaped, so that no other process can have its
+// number yet.
 void RemoveClockLibraryFiles(int pid) {
   const std::string number = std::to_string(pid);
   unlink(("/dev/shm/faketime_shm_" + number).c_str());
@@ -272,7 +274,7 @@ RunResult StartedProgram::Wait() {
   close(err_);
   siginfo_t ended{};
   waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOWAIT);
-  if (clock_frozen_ && ended.si_code != CLD_EXITED) RemoveClockLibraryFiles(pid_);
+  if (clock_frozen_) RemoveClockLibraryFiles(pid_);
   int status = 0;
   waitpid(std::exchange(pid_, 0), &status, 0);
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

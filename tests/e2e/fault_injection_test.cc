@@ -213,32 +213,25 @@ TEST_F(FaultInjectionTest, TovWithoutUnnamedFilesWritesTheNewBulletinUnderItsFix
   };
   // Only the calls on the board directory's own path are traced and counted
   // (the unnamed file is asked for there): the loader and the clock library
-  // do not open the same files on every run, so a count over every call could
-  // miss. The number is still taken afresh until the injection meets it.
+  // do not open the same files on every run.
   const std::string board_path = fs::canonical(dir.path()).string();
-  RunResult result;
+  RunOptions tracing;
+  tracing.wrapper = {kStrace, "-f", "-o", trace.string(), "-P", board_path, "-e", "trace=openat"};
+  WriteTovBoard(dir);
+  RunProgram("tov", dir.path(), tracing);
+  const int unnamed = openat_number("O_TMPFILE");
+  ASSERT_GT(unnamed, 0) << "no unnamed file was asked for";
+
+  WriteTovBoard(dir);
+  fs::permissions(dir / "BULLET7", fs::perms(0640));
   struct stat before {};
-  bool met = false;
-  for (int attempt = 0; attempt < 5 && !met; ++attempt) {
-    WriteTovBoard(dir);
-    RunOptions tracing;
-    tracing.wrapper = {kStrace, "-f", "-o", trace.string(), "-P", board_path, "-e", "trace=openat"};
-    RunProgram("tov", dir.path(), tracing);
-    const int unnamed = openat_number("O_TMPFILE");
-    ASSERT_GT(unnamed, 0) << "no unnamed file was asked for";
-    WriteTovBoard(dir);
-    fs::permissions(dir / "BULLET7", fs::perms(0640));
-    ASSERT_EQ(0, stat((dir / "BULLET7").c_str(), &before));
-    RunOptions failing;
-    failing.wrapper = {kStrace, "-f",
-                       "-o",    trace.string(),
-                       "-P",    board_path,
-                       "-e",    "trace=openat",
-                       "-e",    "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed)};
-    result = RunProgram("tov", dir.path(), failing);
-    met = openat_number("O_TMPFILE") == openat_number("(INJECTED)");
-  }
-  ASSERT_TRUE(met) << "the injection never met the unnamed file";
+  ASSERT_EQ(0, stat((dir / "BULLET7").c_str(), &before));
+  RunOptions failing = tracing;
+  failing.wrapper.insert(failing.wrapper.end(),
+                         {"-e", "inject=openat:error=EOPNOTSUPP:when=" + std::to_string(unnamed)});
+  const RunResult result = RunProgram("tov", dir.path(), failing);
+  ASSERT_EQ(unnamed, openat_number("(INJECTED)")) << "the injection met another call";
+  ASSERT_EQ(unnamed, openat_number("O_TMPFILE")) << "the unnamed file was asked for elsewhere";
 
   EXPECT_EQ(0, result.exit_status) << result.err;
   struct stat after {};

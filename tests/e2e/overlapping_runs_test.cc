@@ -244,6 +244,12 @@ int ChangedCities(const std::string& users) {
   return changed;
 }
 
+// The entry of morvane.dat that gives "user<i> number<i>" the city "new<i>".
+std::string EntryLine(int i) {
+  return "user" + std::to_string(i) + " number" + std::to_string(i) + ",new" + std::to_string(i) +
+         "\r\n";
+}
+
 std::string ChangeLine(int i) {
   return "     USER" + std::to_string(i) + " NUMBER" + std::to_string(i) +
          "'s city changed from TOWN" + std::to_string(i) + " to NEW" + std::to_string(i) + "\r\n";
@@ -268,10 +274,7 @@ TEST(OverlappingRunsTest, MorvaneInterruptedAfterKEntriesLogsEveryChangeItMade) 
     const int writer = open((board / "morvane.dat").c_str(), O_WRONLY);
     ASSERT_GE(writer, 0);
     std::string entries;
-    for (int i = 0; i < kEntries - 1; ++i) {
-      entries += "user" + std::to_string(i) + " number" + std::to_string(i) + ",new" +
-                 std::to_string(i) + "\r\n";
-    }
+    for (int i = 0; i < kEntries - 1; ++i) entries += EntryLine(i);
     entries += "nobody at all,Elsewhere\r\nuser9 number9,late\r\n";
     // Everything but the last entry, which is never applied.
     const std::string sent = entries.substr(0, entries.rfind("user9"));
@@ -326,10 +329,7 @@ TEST(OverlappingRunsTest, WindowsMorvaneStoppedByCtrlCLogsEveryChangeItMade) {
   board.Write("USERS", ActiveBoard(kEntries));
   board.Write("morvane.prm", Lines({"USERS", "Northwick"}));
   std::string entries;
-  for (int i = 0; i < kEntries; ++i) {
-    entries += "user" + std::to_string(i) + " number" + std::to_string(i) + ",new" +
-               std::to_string(i) + "\r\n";
-  }
+  for (int i = 0; i < kEntries; ++i) entries += EntryLine(i);
   board.Write("morvane.dat", entries);
   StartedProgram morvane("morvane", board.path());
   ASSERT_TRUE(Eventually(

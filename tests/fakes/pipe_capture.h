@@ -1,20 +1,29 @@
 // A temporary file standing in for the terminal: code under test writes to
 // write_fd(), the test takes what arrived with Drain(). A file rather than a
-// pipe, so that the same works on every system the tests run on.
+// pipe, so that the same works on every system the tests run on. Made by
+// mkstemp, which creates a name of its own: the Windows runtime's tmpfile()
+// deletes the unique file it made and opens the name again, so two test
+// programs running at once could share one file (and lose what they wrote).
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace bbs {
 
 class PipeCapture {
  public:
-  PipeCapture() : file_(std::tmpfile()), fd_(file_ != nullptr ? fileno(file_) : -1) {}
+  PipeCapture()
+      : path_((std::filesystem::temp_directory_path() / "bbs-capture-XXXXXX").string()),
+        fd_(mkstemp(path_.data())) {}
   ~PipeCapture() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (fd_ < 0) return;
+    close(fd_);
+    std::remove(path_.c_str());
   }
   PipeCapture(const PipeCapture&) = delete;
   PipeCapture& operator=(const PipeCapture&) = delete;
@@ -36,7 +45,7 @@ class PipeCapture {
   }
 
  private:
-  std::FILE* file_;
+  std::string path_;
   int fd_;
   decltype(lseek(0, 0, SEEK_CUR)) read_to_ = 0;
 };

@@ -65,7 +65,9 @@ std::unique_ptr<SystemFile> CreateEmpty(FileSystem& file_system, const std::stri
 }
 
 // sort [<input] [>output]. Without an input it sorts no lines; without an
-// output the sorted lines are discarded. The output is created anew only
+// output the sorted lines are discarded. The input is a file the run made
+// (FileSystem::OpenMadeFile): the work file tov wrote, never what a link
+// planted at its name leads to. The output is created anew only
 // after the input has been read (whole, into memory), so a missing input
 // leaves it untouched, and "sort <a >a" sorts a in place.
 void RunSort(FileSystem& file_system, Arguments arguments) {
@@ -74,8 +76,7 @@ void RunSort(FileSystem& file_system, Arguments arguments) {
   std::unique_ptr<FileBytes> whole;
   std::string_view text;
   if (!input.empty()) {
-    whole = file_system.Open(input, Access::kRead, Creation::kMustExist, Operation::kOpenInput)
-                ->ReadWhole();
+    whole = file_system.OpenMadeFile(input)->ReadWhole();
     text = whole->bytes();
   }
   std::unique_ptr<SystemFile> file;
@@ -132,9 +133,9 @@ void BuiltInInterpreter::Run(std::string_view command_text) {
     try {
       command.run(file_system_, arguments);
     } catch (const Failure& failure) {
-      last_failure_ = failure.number();
+      last_failure_ = failure;
     } catch (const std::bad_alloc&) {
-      last_failure_ = ErrorNumber::kOutOfMemory;
+      last_failure_ = Failure(ErrorNumber::kOutOfMemory);
     }
     return;
   }

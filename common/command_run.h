@@ -21,7 +21,7 @@ class CommandInterpreter {
   virtual void Run(std::string_view command_text) = 0;
   // How the last command run failed, where the interpreter can tell (a
   // full disk, for instance); nothing when it did not, or cannot say.
-  virtual std::optional<ErrorNumber> LastFailure() const { return std::nullopt; }
+  virtual std::optional<Failure> LastFailure() const { return std::nullopt; }
 };
 
 // The command run rule: raises 5 for a command text over 124 bytes, then
@@ -29,18 +29,20 @@ class CommandInterpreter {
 void RunCommand(CommandInterpreter& interpreter, std::string_view command_text);
 
 // The built-in interpreter: understands "sort <in >out" and "erase NAME"
-// (alias "del"); any other command does nothing. The sort's output is
+// (alias "del"); any other command does nothing. The sort's input is read
+// as a file the run made (FileSystem::OpenMadeFile: no link followed, a
+// regular file, the one this file system created there). Its output is
 // created anew: whatever stands at its name is removed first (a link is
 // never followed).
 class BuiltInInterpreter : public CommandInterpreter {
  public:
   explicit BuiltInInterpreter(FileSystem& file_system) : file_system_(file_system) {}
   void Run(std::string_view command_text) override;
-  std::optional<ErrorNumber> LastFailure() const override { return last_failure_; }
+  std::optional<Failure> LastFailure() const override { return last_failure_; }
 
  private:
   FileSystem& file_system_;
-  std::optional<ErrorNumber> last_failure_;
+  std::optional<Failure> last_failure_;
 };
 
 // An interpreter program (the one COMSPEC names), started as

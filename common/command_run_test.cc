@@ -230,9 +230,10 @@ TEST_F(BuiltInInterpreterTest, SortFailingToWriteIsNotRaisedButRemembered) {
   fs_.Put("tmpuser", "A\r\n");
   fs_.FailNext("tmpuser2", Operation::kWrite, ENOSPC);
   EXPECT_NO_THROW(interpreter_.Run("sort <tmpuser >tmpuser2"));
-  EXPECT_EQ(ErrorNumber::kDiskFull, interpreter_.LastFailure());
+  ASSERT_TRUE(interpreter_.LastFailure());
+  EXPECT_EQ(ErrorNumber::kDiskFull, interpreter_.LastFailure()->number());
   interpreter_.Run("sort <tmpuser >tmpuser2");
-  EXPECT_EQ(std::nullopt, interpreter_.LastFailure());
+  EXPECT_FALSE(interpreter_.LastFailure());
 }
 
 TEST_F(BuiltInInterpreterTest, SortWithoutInputWritesAnEmptyOutput) {
@@ -272,10 +273,12 @@ TEST_F(BuiltInInterpreterTest, UnknownOrEmptyCommandDoesNothing) {
 
 // The input is read whole before the output is created anew: a link at the
 // output's name is replaced, never followed. The input spans several pieces
-// of output, so that an input emptied too early would show.
+// of output, so that an input emptied too early would show. An input with a
+// second name is no file the run made: it is refused, and nothing written.
 TEST(BuiltInSortOnRealFilesTest, SortsIntoAnotherFileOrTheInputItself) {
   std::string pattern = (std::filesystem::temp_directory_path() / "sort_test.XXXXXX").string();
-  const std::filesystem::path dir = mkdtemp(pattern.data());
+  const std::filesystem::path root = mkdtemp(pattern.data());
+  std::filesystem::path dir;
   std::string input;
   std::string expected;
   for (int i = 0; i < 20000; ++i) {
@@ -296,6 +299,7 @@ TEST(BuiltInSortOnRealFilesTest, SortsIntoAnotherFileOrTheInputItself) {
     const char* input;
     const char* output;
     void (*prepare)(const std::filesystem::path&);
+    bool refused = false;
   };
   const Case cases[] = {
       {"another file", "in", "out", [](const std::filesystem::path&) {}},
@@ -303,7 +307,8 @@ TEST(BuiltInSortOnRealFilesTest, SortsIntoAnotherFileOrTheInputItself) {
       {"a hard link to the input", "in", "link",
        [](const std::filesystem::path& d) {
          std::filesystem::create_hard_link(d / "in", d / "link");
-       }},
+       },
+       true},
       {"a symbolic link to the input", "in", "symlink",
        [](const std::filesystem::path& d) {
          std::filesystem::create_symlink(d / "in", d / "symlink");
@@ -312,18 +317,21 @@ TEST(BuiltInSortOnRealFilesTest, SortsIntoAnotherFileOrTheInputItself) {
   BuiltInInterpreter interpreter(RealFileSystem());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(dir);
+    // A directory of its own: the file system knows the files it made by
+    // name, and this test removes them behind its back.
+    dir = root / std::to_string(&c - cases);
     std::filesystem::create_directory(dir);
     write(c.input);
     c.prepare(dir);
     interpreter.Run("sort <" + (dir / c.input).string() + " >" + (dir / c.output).string());
-    EXPECT_TRUE(read(c.output) == expected);
+    EXPECT_EQ(c.refused, interpreter.LastFailure().has_value());
+    EXPECT_TRUE(read(c.output) == (c.refused ? input : expected));
     EXPECT_FALSE(std::filesystem::is_symlink(dir / c.output));
     if (std::string_view(c.output) != c.input) {
       EXPECT_TRUE(read(c.input) == input);
     }
   }
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

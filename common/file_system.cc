@@ -233,6 +233,10 @@ ErrorNumber ErrorFromSystem(WindowsCode system_code, Operation where, PathDirect
   return OtherFailure(where);
 }
 
+void RaiseNotTheMadeFile(const std::string& name, std::string_view why) {
+  throw Failure(ErrorNumber::kFileAlreadyOpen, name).Explain(std::string(why));
+}
+
 void RaiseFromSystem(int system_code, Operation where, std::string_view file,
                      PathDirectory directory) {
   throw Failure(ErrorFromSystem(system_code, where, directory), std::string(file),

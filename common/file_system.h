@@ -125,6 +125,16 @@ class FileSystem {
   // that the name exists; every other failure raises. By default the name is
   // identified first, then created by Open (kCreateNew).
   virtual CreatedFile CreateNew(const std::string& name, Access access, Operation where);
+  // Opens for reading a file the run made and reads back (a work file):
+  // never through a link, never waiting (a named pipe), and only a regular
+  // file. Where this file system created a file new at the name
+  // (Creation::kCreateNew) and has not removed it since, it must be that
+  // very file: its identity, which the file system keeps from the creation,
+  // never looked up again by name. Any other (one that a program the run
+  // started made) must have one link and belong to the running account or
+  // to the system's own. Raises 55 for a file that fails a check, before a
+  // byte of it is read; a missing one as an input opening does (53).
+  virtual std::unique_ptr<SystemFile> OpenMadeFile(const std::string& name) = 0;
   // Raises when the file cannot be removed (a missing one included: kFileNotFound).
   virtual void Remove(const std::string& name) = 0;
   // The same, but a missing file (kFileNotFound) is no failure: false.
@@ -154,6 +164,10 @@ bool NameTheSamePath(FileSystem& file_system, const std::string& a, const std::s
 
 // The real file system of the process (POSIX calls, paths as given).
 FileSystem& RealFileSystem();
+
+// Raises 55 for a file OpenMadeFile refuses, saying why:
+//   "error 55: File already open (tmpuser2: a symbolic link)"
+[[noreturn]] void RaiseNotTheMadeFile(const std::string& name, std::string_view why);
 
 // Whether the directory a name lies in exists: a missing one is told apart
 // from a missing file.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,8 +222,19 @@ class PosixFile : public SystemFile {
   bool regular_;
 };
 
+FileIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
 class PosixFileSystem : public FileSystem {
  public:
+  PosixFileSystem() = default;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+  ~PosixFileSystem() override {
+    for (const auto& [name, made] : made_) ::close(made.descriptor);
+  }
+
   std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
                                    Operation where) override {
     int descriptor;
@@ -232,10 +244,65 @@ class PosixFileSystem : public FileSystem {
       if (descriptor < 0 && errno == EINTR) StopWhenInterrupted();
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) RaiseFromErrno(where, name);
+    if (creation == Creation::kCreateNew) NoteMade(name, descriptor);
     return Opened(descriptor, name, where);
   }
 
+  // O_NONBLOCK: a named pipe planted at the name opens at once, and is
+  // refused by what it is.
+  std::unique_ptr<SystemFile> OpenMadeFile(const std::string& name) override {
+    int descriptor;
+    do {
+      descriptor = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0 && errno == ELOOP) RaiseNotTheMadeFile(name, "a symbolic link");
+    if (descriptor < 0) RaiseFromErrno(Operation::kOpenInput, name);
+    auto file = std::make_unique<PosixFile>(descriptor, name, true);
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) RaiseUnanswered(errno, name);
+    CheckMade(name, status);
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return file;
+  }
+
  private:
+  // A file this file system created: its identity, and a descriptor held
+  // open so that the inode is not freed and given to another file while
+  // the run may read it back.
+  struct MadeFile {
+    FileIdentity identity;
+    int descriptor;
+  };
+
+  void NoteMade(const std::string& name, int descriptor) {
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) return;  // Opened raises for it
+    ForgetMade(name);
+    made_[name] = {IdentityOf(status), ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)};
+  }
+
+  void ForgetMade(const std::string& name) {
+    const auto made = made_.find(name);
+    if (made == made_.end()) return;
+    if (made->second.descriptor >= 0) ::close(made->second.descriptor);
+    made_.erase(made);
+  }
+
+  void CheckMade(const std::string& name, const struct stat& status) const {
+    if (!S_ISREG(status.st_mode)) RaiseNotTheMadeFile(name, "not a regular file");
+    const auto made = made_.find(name);
+    if (made != made_.end()) {
+      if (IdentityOf(status) != made->second.identity) {
+        RaiseNotTheMadeFile(name, "not the file this run made");
+      }
+      return;
+    }
+    if (status.st_nlink != 1) RaiseNotTheMadeFile(name, "a file with more than one link");
+    if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+      RaiseNotTheMadeFile(name, "a file of another account");
+    }
+  }
+
   // The file of a descriptor just opened; a directory is refused.
   static std::unique_ptr<SystemFile> Opened(int descriptor, const std::string& name,
                                             Operation where) {
@@ -258,8 +325,13 @@ class PosixFileSystem : public FileSystem {
     return {NameFound::kMissing, Opened(descriptor, name, where)};
   }
 
+  // A name that is gone no longer leads to the file made there.
   void Remove(const std::string& name) override {
-    if (Unlink(name) != 0) RaiseFromErrno(Operation::kRemove, name);
+    const bool removed = Unlink(name) == 0;
+    const int code = errno;
+    if (removed || code == ENOENT) ForgetMade(name);
+    errno = code;
+    if (!removed) RaiseFromErrno(Operation::kRemove, name);
   }
 
   std::optional<FileIdentity> Identify(const std::string& name) override {
@@ -293,6 +365,9 @@ class PosixFileSystem : public FileSystem {
     }
     return path;
   }
+
+ private:
+  std::map<std::string, MadeFile> made_;
 };
 
 }  // namespace

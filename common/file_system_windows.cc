@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -433,6 +434,37 @@ std::wstring Folded(std::wstring path) {
   return folded;
 }
 
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {information.dwVolumeSerialNumber,
+          (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+// Whether the file belongs to the account the process runs as, or to the
+// system's own (LocalSystem, or the Administrators group, which owns what
+// an elevated administrator makes).
+bool OwnedByThisAccountOrSystem(HANDLE file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                      nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  bool owned = IsWellKnownSid(owner, WinLocalSystemSid) ||
+               IsWellKnownSid(owner, WinBuiltinAdministratorsSid);
+  HANDLE token = nullptr;
+  if (!owned && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> user(size);
+    if (size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size)) {
+      owned = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != 0;
+    }
+    CloseHandle(token);
+  }
+  LocalFree(descriptor);
+  return owned;
+}
+
 class WindowsFileSystem : public FileSystem {
  public:
   std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
@@ -446,11 +478,49 @@ class WindowsFileSystem : public FileSystem {
     auto file =
         std::make_unique<WindowsFile>(handle, DesiredAccess(access), name, type == FILE_TYPE_DISK);
     if (type == FILE_TYPE_DISK && creation == Creation::kCreateEmpty) file->Resize(0);
+    if (creation == Creation::kCreateNew) NoteMade(name, handle);
     return file;
   }
 
+  // FILE_FLAG_OPEN_REPARSE_POINT: a link (a reparse point) planted at the
+  // name is opened itself, never followed, and refused by what it is.
+  std::unique_ptr<SystemFile> OpenMadeFile(const std::string& name) override {
+    const HANDLE handle = OpenHandle(Wide(name), GENERIC_READ | READ_CONTROL, kShareAll,
+                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (handle == INVALID_HANDLE_VALUE) RaiseFromLastError(Operation::kOpenInput, name);
+    auto file = std::make_unique<WindowsFile>(handle, GENERIC_READ, name, true);
+    if (GetFileType(handle) != FILE_TYPE_DISK) RaiseNotTheMadeFile(name, "not a regular file");
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information)) {
+      RaiseFromLastError(Operation::kOpenInput, name);
+    }
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      RaiseNotTheMadeFile(name, "a symbolic link");
+    }
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      RaiseNotTheMadeFile(name, "not a regular file");
+    }
+    const auto made = made_.find(name);
+    if (made != made_.end()) {
+      if (IdentityOf(information) != made->second) {
+        RaiseNotTheMadeFile(name, "not the file this run made");
+      }
+      return file;
+    }
+    if (information.nNumberOfLinks != 1) {
+      RaiseNotTheMadeFile(name, "a file with more than one link");
+    }
+    if (!OwnedByThisAccountOrSystem(handle)) RaiseNotTheMadeFile(name, "a file of another account");
+    return file;
+  }
+
+  // A name that is gone no longer leads to the file made there.
   void Remove(const std::string& name) override {
-    if (!DeleteFileW(Wide(name).c_str())) RaiseFromLastError(Operation::kRemove, name);
+    const bool removed = DeleteFileW(Wide(name).c_str());
+    const DWORD code = GetLastError();
+    if (removed || code == ERROR_FILE_NOT_FOUND) made_.erase(name);
+    SetLastError(code);
+    if (!removed) RaiseFromLastError(Operation::kRemove, name);
   }
 
   std::optional<FileIdentity> Identify(const std::string& name) override {
@@ -480,6 +550,16 @@ class WindowsFileSystem : public FileSystem {
     const std::wstring resolved = ResolvedPath(path);
     return windows::Utf8(Folded(resolved.empty() ? path : resolved));
   }
+
+ private:
+  // A file created new is known by its identity: NTFS gives a freed file
+  // index a new sequence number, so no later file takes it.
+  void NoteMade(const std::string& name, HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileInformationByHandle(handle, &information)) made_[name] = IdentityOf(information);
+  }
+
+  std::map<std::string, FileIdentity> made_;
 };
 
 }  // namespace

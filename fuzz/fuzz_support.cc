@@ -60,6 +60,11 @@ std::unique_ptr<SystemFile> ConfinedFileSystem::Open(const std::string& name, Ac
   return RealFileSystem().Open(name, access, creation, where);
 }
 
+std::unique_ptr<SystemFile> ConfinedFileSystem::OpenMadeFile(const std::string& name) {
+  RequireBareName(name);
+  return RealFileSystem().OpenMadeFile(name);
+}
+
 void ConfinedFileSystem::Remove(const std::string& name) {
   RequireBareName(name);
   RealFileSystem().Remove(name);

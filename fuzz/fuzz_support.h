@@ -30,6 +30,7 @@ class ConfinedFileSystem : public FileSystem {
  public:
   std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
                                    Operation where) override;
+  std::unique_ptr<SystemFile> OpenMadeFile(const std::string& name) override;
   void Remove(const std::string& name) override;
   std::optional<FileIdentity> Identify(const std::string& name) override;
 };

@@ -7,7 +7,8 @@
 // left missing when it has no bytes.
 //
 // Checked: the run ends by one of its ends (status 0, 1, or 2 only where the
-// log is a file the run also holds open); no file appears but the run's own;
+// log is a file the run also holds open, told by identity as the run tells
+// it); no file appears but the run's own;
 // tov.prm and the user file keep their bytes (unless the run writes them
 // under another role); each end leaves its log entry; and a complete run's
 // bulletin follows the layout: a blank line, then lines of 79 characters
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/file_system.h"
 #include "common/reading_rules.h"
 #include "common/user_record.h"
 #include "fuzz/fuzz_support.h"
@@ -178,9 +180,20 @@ std::string LastLogLine(const std::string& log) {
   return std::string(end_before == std::string_view::npos ? lines : lines.substr(end_before + 2));
 }
 
+// Whether two names lead to one file, as the run tells roles apart: by
+// identity, or by the path once spelled plainly ("./tov.log" is tov.log).
+bool SameFile(const std::string& a, const std::string& b) {
+  ConfinedFileSystem file_system;
+  return NameTheSameFile(file_system, a, b);
+}
+
 void CheckRun(const Setup& setup, ExitStatus status) {
   const std::set<std::string> written = {setup.bulletin_file, "tov.log", "tmpuser", "tmpuser2"};
-  const bool log_shared = setup.user_file == "tov.log" || setup.bulletin_file == "tov.log";
+  const bool log_shared =
+      SameFile(setup.user_file, "tov.log") || SameFile(setup.bulletin_file, "tov.log");
+  const bool user_file_written = std::any_of(written.begin(), written.end(), [&](const auto& name) {
+    return SameFile(setup.user_file, name);
+  });
   Require(status == ExitStatus::kOk || status == ExitStatus::kTrapped ||
               (status == ExitStatus::kFatal && log_shared),
           "the run ended with a status of no end");
@@ -198,8 +211,7 @@ void CheckRun(const Setup& setup, ExitStatus status) {
   }
   if (!setup.names_read) Require(status == ExitStatus::kTrapped, "a short tov.prm was not trapped");
 
-  if (!written.contains(setup.user_file) && !setup.user_file_is_parameter_file &&
-      setup.names_read) {
+  if (!user_file_written && !setup.user_file_is_parameter_file && setup.names_read) {
     const std::optional<std::string> users = ReadFile(setup.user_file);
     if (setup.user_bytes.empty()) {
       Require(!users || users->empty(), "a missing user file was created with content");

@@ -61,6 +61,9 @@ class BoardFileSystem : public FileSystem {
     if (name != "USERS") return file;
     return std::make_unique<WatchedFile>(std::move(file), *this);
   }
+  std::unique_ptr<SystemFile> OpenMadeFile(const std::string& name) override {
+    return fake_.OpenMadeFile(name);
+  }
   void Remove(const std::string& name) override { fake_.Remove(name); }
   std::optional<FileIdentity> Identify(const std::string& name) override {
     return fake_.Identify(name);

@@ -34,6 +34,10 @@ class OverlayFileSystem : public FileSystem {
 
   std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
                                    Operation where) override;
+  // morvane reads back no file it made: the file below, as it is.
+  std::unique_ptr<SystemFile> OpenMadeFile(const std::string& name) override {
+    return below_.OpenMadeFile(name);
+  }
   void Remove(const std::string& name) override;
   std::optional<FileIdentity> Identify(const std::string& name) override;
   std::string LeadsTo(const std::string& name) override { return below_.LeadsTo(name); }

@@ -30,10 +30,13 @@ std::size_t LoadEntries(WorkFileReader& in, UserList& list) {
 }
 
 // A sorted file that is not what the scan wrote ends the run.
-void CheckComplete(bool complete, std::optional<ErrorNumber> sort_failure) {
-  if (complete) return;
-  const bool disk_full = sort_failure == ErrorNumber::kDiskFull;
-  Raise(disk_full ? ErrorNumber::kDiskFull : ErrorNumber::kInputPastEndOfFile, kSortedWorkFileName);
+void CheckComplete(bool complete) {
+  if (!complete) Raise(ErrorNumber::kInputPastEndOfFile, kSortedWorkFileName);
+}
+
+bool EndsTheRun(const Failure& sort_failure) {
+  const ErrorNumber number = sort_failure.number();
+  return number == ErrorNumber::kDiskFull || number == ErrorNumber::kFileAlreadyOpen;
 }
 
 // The last line of held bytes ends with its line end (an end-of-file mark
@@ -56,18 +59,20 @@ void CheckListCapacity(float record_count, std::string_view user_file) {
   }
 }
 
-void SortWorkFile(CommandInterpreter& interpreter) { RunCommand(interpreter, kSortCommand); }
+void SortWorkFile(CommandInterpreter& interpreter) {
+  RunCommand(interpreter, kSortCommand);
+  const std::optional<Failure> failure = interpreter.LastFailure();
+  if (failure && EndsTheRun(*failure)) throw *failure;
+}
 
 bool IsListed(std::string_view name) {
   return !name.empty() && static_cast<unsigned char>(name.front()) >= 'A';
 }
 
-UserList LoadSortedWorkFile(FileSystem& file_system, std::size_t scan_lines,
-                            std::optional<ErrorNumber> sort_failure) {
+UserList LoadSortedWorkFile(FileSystem& file_system, std::size_t scan_lines) {
   const std::string name(kSortedWorkFileName);
-  std::unique_ptr<SystemFile> file =
-      file_system.Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
-  const std::uint64_t size = file->IsRegular() ? file->Size() : 0;
+  std::unique_ptr<SystemFile> file = file_system.OpenMadeFile(name);
+  const std::uint64_t size = file->Size();
   if (size > 0 && size <= UserList::kMostKeptBytes) {
     UserList list(file->ReadWhole());
     // Room for the most entries a list takes, so that it never grows; only
@@ -75,15 +80,15 @@ UserList LoadSortedWorkFile(FileSystem& file_system, std::size_t scan_lines,
     list.Reserve(kMaxListedEntries);
     WorkFileReader in(list.bytes(), name);
     const bool whole = LastLineWhole(list.bytes());
-    CheckComplete(LoadEntries(in, list) == scan_lines && whole, sort_failure);
+    CheckComplete(LoadEntries(in, list) == scan_lines && whole);
     return list;
   }
-  // A pipe is read in order, a buffer at a time (it may never end), and so
-  // is a file too long for the list to keep, or one that tells no length.
+  // A file too long for the list to keep is read in order, a buffer at a
+  // time, and so is an empty one.
   UserList list;
   TextReader source(*file, name, LineEnds::kCrLf);
   WorkFileReader in(source);
-  CheckComplete(LoadEntries(in, list) == scan_lines, sort_failure);
+  CheckComplete(LoadEntries(in, list) == scan_lines);
   return list;
 }
 

@@ -23,7 +23,11 @@ inline constexpr std::string_view kSortCommand = "sort <tmpuser >tmpuser2";
 // grow as loaded.
 void CheckListCapacity(float record_count, std::string_view user_file);
 
-// Runs "sort <tmpuser >tmpuser2"; what the command does is not examined.
+// Runs "sort <tmpuser >tmpuser2". What the command does is not examined,
+// with two exceptions where the built-in interpreter tells: a full disk it
+// met (61), and a work file it refused or could not take as its own (55,
+// a link or another file planted at the name) end the run with that
+// failure. Whatever else happened, the load's check tells.
 void SortWorkFile(CommandInterpreter& interpreter);
 
 // Whether a listed name reaches the bulletin: not empty and its first byte
@@ -31,18 +35,20 @@ void SortWorkFile(CommandInterpreter& interpreter);
 bool IsListed(std::string_view name);
 
 // Reads the sorted work file, name and city field by field, keeping the
-// listed entries; the file is closed again. Raises 53 when it is missing and
-// 6 for an entry beyond position 32,767. Every entry counts, listed or not:
-// unless they are exactly the `scan_lines` lines the scan wrote, and the
-// file's last line is whole, the sort lost some (a full disk, a sort that
-// failed, a file another process cut short) and the load raises 62, or
-// `sort_failure` when that is a full disk (61). With no line written, the
-// empty file is the expected one and gives an empty list.
+// listed entries; the file is closed again. It is read only as a file the
+// run made (FileSystem::OpenMadeFile): 55 for a link, a pipe or any file
+// but the one the built-in sort created (or, from another interpreter, one
+// with a second link or of another account), before a byte is read. Raises
+// 53 when it is missing and 6 for an entry beyond position 32,767. Every
+// entry counts, listed or not: unless they are exactly the `scan_lines`
+// lines the scan wrote, and the file's last line is whole, the sort lost
+// some (a full disk, a sort that failed, a file another process cut short)
+// and the load raises 62. With no line written, the empty file is the
+// expected one and gives an empty list.
 //
-// A file of the disk is read whole into memory and the list keeps its bytes:
-// the usual entry is seen in place and not copied. Anything else (a pipe, a
-// file that tells no length) is read in order, a buffer at a time.
-UserList LoadSortedWorkFile(FileSystem& file_system, std::size_t scan_lines,
-                            std::optional<ErrorNumber> sort_failure = std::nullopt);
+// The file is read whole into memory and the list keeps its bytes: the
+// usual entry is seen in place and not copied. A file too long for a list
+// to keep is read in order, a buffer at a time.
+UserList LoadSortedWorkFile(FileSystem& file_system, std::size_t scan_lines);
 
 }  // namespace bbs::tov

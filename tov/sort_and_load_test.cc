@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/command_run.h"
 #include "common/files.h"
 #include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
@@ -60,9 +63,8 @@ TEST_F(LoadTest, KeepsListedEntriesInFileOrder) {
   EXPECT_EQ("", list.city(1));
 }
 
-// Every entry is read by the field-reading rule, the usual lines in place:
-// a file read whole and the same bytes read in order (a pipe) give one list.
-TEST_F(LoadTest, ReadsEveryEntryByTheFieldReadingRuleWholeOrInOrder) {
+// Every entry is read by the field-reading rule, the usual lines in place.
+TEST_F(LoadTest, ReadsEveryEntryByTheFieldReadingRule) {
   const std::string bytes =
       "\"ADAMS, CAROL\",\"ALDERGROVE, KS          \"\r\n"
       "\"BAKER, TOM\",\"" +
@@ -84,18 +86,12 @@ TEST_F(LoadTest, ReadsEveryEntryByTheFieldReadingRuleWholeOrInOrder) {
       {"GRAY, JO", "B"},
       {"HILL, MAY", "HOPE"},
   };
-  for (const bool pipe : {false, true}) {
-    SCOPED_TRACE(pipe ? "in order" : "whole");
-    file_system_.Put("tmpuser2", bytes);
-    if (pipe) file_system_.MakePipe("tmpuser2");
-    const UserList list = LoadSortedWorkFile(file_system_, 9);
-    std::vector<std::pair<std::string, std::string>> loaded;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      loaded.emplace_back(list.name(i), list.city(i));
-    }
-    EXPECT_EQ(expected, loaded);
-    file_system_.Remove("tmpuser2");
+  const UserList list = Load(bytes, 9);
+  std::vector<std::pair<std::string, std::string>> loaded;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    loaded.emplace_back(list.name(i), list.city(i));
   }
+  EXPECT_EQ(expected, loaded);
 }
 
 TEST_F(LoadTest, OnlyOneWordNamesGiveAnEmptyList) {
@@ -109,7 +105,7 @@ TEST_F(LoadTest, EmptySortedFileIsAnEmptyListWhenTheScanWroteNoLine) {
 }
 
 // A sorted file that lost lines (a full disk, a sort that failed, a file cut
-// short) never passes for a complete one, read whole or in order.
+// short) never passes for a complete one.
 TEST_F(LoadTest, SortedFileThatIsNotWhatTheScanWroteIsRefused) {
   const std::string two =
       "\"ADAMS, CAROL\",\"ALDERGROVE, KS\"\r\n"
@@ -118,39 +114,105 @@ TEST_F(LoadTest, SortedFileThatIsNotWhatTheScanWroteIsRefused) {
     const char* what;
     std::string bytes;
     std::size_t lines;
-    std::optional<ErrorNumber> sort_failure;
-    ErrorNumber raised;
-    bool told_in_order;  // a pipe tells too
   };
   const Case cases[] = {
-      {"empty, lines written", "", 2, {}, ErrorNumber::kInputPastEndOfFile, true},
-      {"a line fewer", two, 3, {}, ErrorNumber::kInputPastEndOfFile, true},
-      {"a line more", two, 1, {}, ErrorNumber::kInputPastEndOfFile, true},
-      {"an unlisted line fewer",
-       "\", ONLY\",\"TOWN\"\r\n",
-       2,
-       {},
-       ErrorNumber::kInputPastEndOfFile,
-       true},
-      {"a line fewer, the sort's disk full", two, 3, ErrorNumber::kDiskFull, ErrorNumber::kDiskFull,
-       true},
-      {"a line fewer, the sort failed otherwise", two, 3, ErrorNumber::kDeviceIoError,
-       ErrorNumber::kInputPastEndOfFile, true},
-      {"the last line cut in its city",
-       two.substr(0, two.size() - 8),
-       2,
-       {},
-       ErrorNumber::kInputPastEndOfFile,
-       false},
+      {"empty, lines written", "", 2},
+      {"a line fewer", two, 3},
+      {"a line more", two, 1},
+      {"an unlisted line fewer", "\", ONLY\",\"TOWN\"\r\n", 2},
+      {"the last line cut in its city", two.substr(0, two.size() - 8), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    file_system_.Put("tmpuser2", c.bytes);
-    EXPECT_RAISES(c.raised, LoadSortedWorkFile(file_system_, c.lines, c.sort_failure));
-    if (!c.told_in_order) continue;
-    file_system_.MakePipe("tmpuser2");
-    EXPECT_RAISES(c.raised, LoadSortedWorkFile(file_system_, c.lines, c.sort_failure));
-    file_system_.Remove("tmpuser2");
+    EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, Load(c.bytes, c.lines));
+  }
+}
+
+// Only the file the sort made is read: where this file system created it,
+// that very file; else one with a single name. Nothing of another is read.
+TEST_F(LoadTest, SortedFileThatIsNotTheOneMadeIsRefused) {
+  const std::string line = "\"ADAMS, CAROL\",\"ALDERGROVE, KS\"\r\n";
+  auto made = [&](FakeFileSystem& fs) {
+    fs.Open("tmpuser2", Access::kWrite, Creation::kCreateNew, Operation::kOpenOutput)
+        ->WriteAt(0, line);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(FakeFileSystem&)> arrange;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"created here", made, false},
+      {"put by another program", [&](FakeFileSystem& fs) { fs.Put("tmpuser2", line); }, false},
+      {"created here, then another file planted",
+       [&](FakeFileSystem& fs) {
+         made(fs);
+         fs.Plant("tmpuser2", line);
+       },
+       true},
+      {"created here, then a link to another file planted",
+       [&](FakeFileSystem& fs) {
+         made(fs);
+         fs.Put("secret", line);
+         fs.Remove("tmpuser2");
+         fs.Link("secret", "tmpuser2");
+       },
+       true},
+      {"a second name of another file",
+       [&](FakeFileSystem& fs) {
+         fs.Put("secret", line);
+         fs.Link("secret", "tmpuser2");
+       },
+       true},
+      {"a pipe",
+       [&](FakeFileSystem& fs) {
+         fs.Put("tmpuser2", line);
+         fs.MakePipe("tmpuser2");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileSystem fs;
+    c.arrange(fs);
+    if (!c.refused) {
+      EXPECT_EQ(1u, LoadSortedWorkFile(fs, 1).size());
+      continue;
+    }
+    EXPECT_RAISES(ErrorNumber::kFileAlreadyOpen, LoadSortedWorkFile(fs, 1));
+    EXPECT_EQ(0, fs.Transfers("tmpuser2"));
+  }
+}
+
+// An interpreter whose last command failed as the test says.
+class FailedInterpreter : public CommandInterpreter {
+ public:
+  explicit FailedInterpreter(std::optional<Failure> failure) : failure_(std::move(failure)) {}
+  void Run(std::string_view) override {}
+  std::optional<Failure> LastFailure() const override { return failure_; }
+
+ private:
+  std::optional<Failure> failure_;
+};
+
+// Of what the built-in sort meets, a full disk and a work file it refused
+// end the run; anything else is left to the load's check.
+TEST(SortWorkFileTest, FullDiskOrRefusedWorkFileEndsTheRun) {
+  const std::pair<std::optional<Failure>, std::optional<ErrorNumber>> cases[] = {
+      {std::nullopt, std::nullopt},
+      {Failure(ErrorNumber::kDiskFull, "tmpuser2"), ErrorNumber::kDiskFull},
+      {Failure(ErrorNumber::kFileAlreadyOpen, "tmpuser"), ErrorNumber::kFileAlreadyOpen},
+      {Failure(ErrorNumber::kDeviceIoError, "tmpuser2"), std::nullopt},
+      {Failure(ErrorNumber::kFileNotFound, "tmpuser"), std::nullopt},
+  };
+  for (const auto& [failure, raised] : cases) {
+    SCOPED_TRACE(failure ? failure->what() : "no failure");
+    FailedInterpreter interpreter(failure);
+    if (raised) {
+      EXPECT_RAISES(*raised, SortWorkFile(interpreter));
+    } else {
+      EXPECT_NO_THROW(SortWorkFile(interpreter));
+    }
   }
 }
 

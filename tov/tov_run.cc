@@ -137,9 +137,8 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   ShowCreating(console, parameters.bulletin_file);
   console.Refresh(DrawTiming::kNow);
 
-  const UserList list =
-      LoadSortedWorkFile(platform.file_system, static_cast<std::size_t>(values.counts.active_users),
-                         platform.interpreter.LastFailure());
+  const UserList list = LoadSortedWorkFile(platform.file_system,
+                                           static_cast<std::size_t>(values.counts.active_users));
   // Again at the opening: by now every one of those files exists, so one
   // that came into being during the run (through a link that led nowhere
   // before, or a path spelled otherwise) is told by what it is.

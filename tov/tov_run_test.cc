@@ -38,6 +38,10 @@ class WitnessFileSystem : public FileSystem {
     Note("open " + name);
     return std::make_unique<WitnessFile>(inner_.Open(name, access, creation, where), *this, name);
   }
+  std::unique_ptr<SystemFile> OpenMadeFile(const std::string& name) override {
+    Note("open " + name);
+    return std::make_unique<WitnessFile>(inner_.OpenMadeFile(name), *this, name);
+  }
   void Remove(const std::string& name) override { inner_.Remove(name); }
   std::optional<FileIdentity> Identify(const std::string& name) override {
     return inner_.Identify(name);
@@ -77,7 +81,8 @@ class WitnessFileSystem : public FileSystem {
 };
 
 // Notes the screen when a command comes ("command TEXT"), then runs it with
-// the built-in interpreter; or fails as the test arms it.
+// the built-in interpreter, between what the test does before and after it;
+// or fails as the test arms it.
 class WitnessInterpreter : public CommandInterpreter {
  public:
   explicit WitnessInterpreter(WitnessFileSystem& file_system)
@@ -87,12 +92,16 @@ class WitnessInterpreter : public CommandInterpreter {
     file_system_.Note("command " + std::string(command_text));
     if (fail_with) Raise(*fail_with);
     if (memory_runs_out) throw std::bad_alloc();
+    if (before_command) before_command();
     built_in_.Run(command_text);
+    if (after_command) after_command();
   }
-  std::optional<ErrorNumber> LastFailure() const override { return built_in_.LastFailure(); }
+  std::optional<Failure> LastFailure() const override { return built_in_.LastFailure(); }
 
   std::optional<ErrorNumber> fail_with;
   bool memory_runs_out = false;
+  std::function<void()> before_command;
+  std::function<void()> after_command;
 
  private:
   WitnessFileSystem& file_system_;
@@ -116,6 +125,8 @@ struct TestPlatform : FakeBoard {
   WitnessInterpreter interpreter{witness};
   Platform platform{witness, clock, console, interpreter};
 };
+
+constexpr const char* kPlantedLine = "\"SECRET, ROOT\",\"ONLY ROOT MAY READ THIS\"\r\n";
 
 constexpr std::string_view kWhen = " on 12-20-1989 at 02:01:37\r\n";
 
@@ -254,8 +265,25 @@ TEST(TovRunTrapTest, TrappedFailures) {
       // The sorted file must hold every line the scan wrote.
       {"disk full while the built-in sort writes",
        [](TestPlatform& t) { t.fs.FailNext("tmpuser2", Operation::kWrite, ENOSPC); },
-       ExitStatus::kTrapped, OtherErrorEntry(61), "tov: error 61: Disk full (tmpuser2)\n",
+       ExitStatus::kTrapped, OtherErrorEntry(61),
+       "tov: error 61: Disk full (tmpuser2: No space left on device)\n",
        " Error Number 61 encountered "},
+      // Another account swaps a work file at the very moment between its
+      // writing and its reading: nothing of the file planted is read.
+      {"a file planted at tmpuser after the scan, before the sort",
+       [](TestPlatform& t) {
+         t.interpreter.before_command = [&t] { t.fs.Plant("tmpuser", kPlantedLine); };
+       },
+       ExitStatus::kTrapped, OtherErrorEntry(55),
+       "tov: error 55: File already open (tmpuser: not the file this run made)\n",
+       " Error Number 55 encountered "},
+      {"a file planted at tmpuser2 after the sort, before the load",
+       [](TestPlatform& t) {
+         t.interpreter.after_command = [&t] { t.fs.Plant("tmpuser2", kPlantedLine); };
+       },
+       ExitStatus::kTrapped, OtherErrorEntry(55),
+       "tov: error 55: File already open (tmpuser2: not the file this run made)\n",
+       " Error Number 55 encountered "},
       {"the built-in sort failing otherwise",
        [](TestPlatform& t) { t.fs.FailNext("tmpuser2", Operation::kWrite, EIO); },
        ExitStatus::kTrapped, OtherErrorEntry(62),

@@ -188,6 +188,41 @@ TEST_F(FaultsTest, BulletinThatCannotBeWrittenLogsTheErrorEntryAlone) {
   if (!all_tried) GTEST_SKIP() << "the read-only directory " << kNobodyNeeded;
 }
 
+// A full disk met by the built-in sort (the creation of tmpuser2, or its
+// first write, fails by strace) ends the run with error 61 naming tmpuser2,
+// the old bulletin kept.
+TEST_F(FaultsTest, FullDiskInTheBuiltInSortEndsWithDiskFull) {
+  SKIP_FOR_WINDOWS_PROGRAMS("strace sees the calls Wine makes, not the Windows program's own");
+#if defined(BBS_TESTS_UNDER_EMULATOR)
+  GTEST_SKIP() << "under qemu-user strace sees the emulator's own calls, not the program's";
+#endif
+  const char* const strace = "/usr/bin/strace";
+  ASSERT_TRUE(fs::exists(strace)) << "strace is not installed (./setup.sh test installs it)";
+  for (const std::string call : {"openat", "pwrite64"}) {
+    SCOPED_TRACE(call);
+    ScratchDir board;
+    board.Write("tov.prm", kDefaultTovParameters);
+    board.Write("USERS", Board());
+    board.Write("BULLET7", "an old bulletin\r\n");
+    // Only calls on tmpuser2: strace matches an opening by the name it is
+    // given, a descriptor by its whole path.
+    const std::string path = call == "openat" ? "tmpuser2" : (board / "tmpuser2").string();
+    RunOptions options;
+    options.wrapper = {strace, "-f",
+                       "-o",   "/dev/null",
+                       "-P",   path,
+                       "-e",   "trace=" + call,
+                       "-e",   "inject=" + call + ":error=ENOSPC:when=1"};
+
+    const RunResult result = RunProgram("tov", board.path(), options);
+
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_EQ("tov: error 61: Disk full (tmpuser2: No space left on device)\n", result.err);
+    EXPECT_EQ(KindFour(61), board.Read("tov.log"));
+    EXPECT_EQ("an old bulletin\r\n", board.Read("BULLET7"));
+  }
+}
+
 // Far beyond the largest user file the lists can take: error 6 as soon as
 // the length is known, before a record is read or the work file written.
 TEST_F(FaultsTest, HugeUserFileEndsWithOverflowAtOnce) {

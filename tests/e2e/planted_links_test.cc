@@ -1,9 +1,18 @@
 // Links planted at the work files' names (tmpuser, tmpuser2) in a board
 // directory that another account may write: the run removes whatever stands
 // there and creates its work files anew, so the file a link leads to is
-// never written, and the run is not stopped.
+// never written, and the run is not stopped. A link planted again while the
+// run works is never read through either: a work file is read back only as
+// the file the run made.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -78,6 +87,101 @@ TEST(PlantedLinksTest, WorkFileNamesThatAreLinksAreReplacedNeverFollowed) {
       }
     }
   }
+}
+
+// A process of another account that removes a name and plants a symbolic
+// link there again, as fast as it can, from its start to its end, counting
+// the links that landed (a link is made only where the name was free).
+class LinkPlanter {
+ public:
+  LinkPlanter(const fs::path& name, const fs::path& target, const passwd& account) {
+    void* shared = mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return;
+    plants_ = new (shared) std::atomic<long>(0);
+    const std::string name_text = name.string();
+    const std::string target_text = target.string();
+    pid_ = fork();
+    if (pid_ != 0) return;
+    if (setgid(account.pw_gid) != 0 || setuid(account.pw_uid) != 0) _exit(1);
+    for (;;) {
+      unlink(name_text.c_str());
+      if (symlink(target_text.c_str(), name_text.c_str()) == 0) plants_->fetch_add(1);
+    }
+  }
+  ~LinkPlanter() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (plants_ != nullptr) munmap(plants_, sizeof(std::atomic<long>));
+  }
+  LinkPlanter(const LinkPlanter&) = delete;
+  LinkPlanter& operator=(const LinkPlanter&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  long plants() const { return plants_ == nullptr ? 0 : plants_->load(); }
+
+ private:
+  std::atomic<long>* plants_ = nullptr;
+  pid_t pid_ = -1;
+};
+
+// As root in a directory that nobody may write, without the sticky bit (in a
+// sticky one the system would refuse to follow nobody's links, hiding the
+// fault): while nobody re-plants links to a file only root may read at both
+// work files' names, many runs see their work files swapped between writing
+// and reading; no byte of the file reaches any output, and none is changed.
+TEST(PlantedLinksTest, LinksReplantedDuringRunsAreNeverReadThrough) {
+  SKIP_FOR_WINDOWS_PROGRAMS(kWineShowsLinksAsFiles);
+  if (FakeTimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the planted links' target is a root-only file";
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "there is no account nobody to plant the links";
+
+  ScratchDir elsewhere;
+  const std::string secret_line = "\"SECRET, ROOT\",\"ONLY ROOT MAY READ\"\r\n";
+  const std::string secret = secret_line + secret_line;  // one line per active user
+  elsewhere.Write("secret", secret);
+  ASSERT_EQ(0, chmod((elsewhere / "secret").c_str(), 0600));
+  ScratchDir board;
+  WriteBoard(board);
+  struct stat status;
+  ASSERT_EQ(0, stat(board.path().c_str(), &status));
+  ASSERT_EQ(0, status.st_mode & S_ISVTX) << "the board directory must not be sticky";
+
+  constexpr int kRuns = 200;
+  long landed[2] = {0, 0};  // during runs, at tmpuser and at tmpuser2
+  int refused = 0;          // runs that ended with error 55
+  {
+    LinkPlanter at_work_file(board / "tmpuser", elsewhere / "secret", *nobody);
+    LinkPlanter at_sorted_file(board / "tmpuser2", elsewhere / "secret", *nobody);
+    ASSERT_TRUE(at_work_file.started() && at_sorted_file.started());
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE("run " + std::to_string(run));
+      const long before[2] = {at_work_file.plants(), at_sorted_file.plants()};
+      const RunResult result = RunProgram("tov", board.path());
+      landed[0] += at_work_file.plants() - before[0];
+      landed[1] += at_sorted_file.plants() - before[1];
+
+      EXPECT_TRUE(result.exit_status == 0 || result.exit_status == 1) << result.err;
+      if (result.err.find("error 55") != std::string::npos) ++refused;
+      for (const std::string& output :
+           {result.out, result.err, board.Read("BULLET7"), board.Read("tov.log")}) {
+        EXPECT_EQ(std::string::npos, output.find("SECRET")) << output;
+        EXPECT_EQ(std::string::npos, output.find("ONLY ROOT")) << output;
+      }
+      if (HasFailure()) break;
+    }
+  }
+  EXPECT_EQ(secret, elsewhere.Read("secret"));
+  EXPECT_EQ(Board(), board.Read("USERS"));
+  // A loop that never won would prove nothing.
+  EXPECT_GT(landed[0], 0) << "no link landed at tmpuser during a run";
+  EXPECT_GT(landed[1], 0) << "no link landed at tmpuser2 during a run";
+  RecordProperty("links_landed_at_tmpuser", static_cast<int>(landed[0]));
+  RecordProperty("links_landed_at_tmpuser2", static_cast<int>(landed[1]));
+  RecordProperty("runs_refused_with_55", refused);
 }
 
 // A stale new bulletin an earlier run left (killed between naming it and

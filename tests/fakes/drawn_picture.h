@@ -53,6 +53,10 @@ class PictureWitness : public FileSystem, public CommandInterpreter {
     Note("open " + name);
     return std::make_unique<WitnessedFile>(files_.Open(name, access, creation, where), *this, name);
   }
+  std::unique_ptr<SystemFile> OpenMadeFile(const std::string& name) override {
+    Note("open " + name);
+    return std::make_unique<WitnessedFile>(files_.OpenMadeFile(name), *this, name);
+  }
   void Remove(const std::string& name) override { files_.Remove(name); }
   std::optional<FileIdentity> Identify(const std::string& name) override {
     return files_.Identify(name);

@@ -160,6 +160,11 @@ void FakeFileSystem::MakePipe(const std::string& name) {
   files_[name]->pipe = true;
 }
 
+void FakeFileSystem::Plant(const std::string& name, std::string bytes) {
+  files_[name] = std::make_shared<Entry>();
+  files_[name]->bytes = std::move(bytes);
+}
+
 void FakeFileSystem::LimitFileSize(std::uint64_t bytes) { file_size_limit_ = bytes; }
 
 void FakeFileSystem::FailNext(const std::string& name, Operation operation, int system_code,
@@ -197,7 +202,22 @@ std::unique_ptr<SystemFile> FakeFileSystem::Open(const std::string& name, Access
     RaiseFromSystem(EACCES, where, name);
   }
   if (creation == Creation::kCreateEmpty && !entry.pipe) entry.bytes.clear();
+  if (creation == Creation::kCreateNew) made_[name] = found->second;
   return std::make_unique<FakeFile>(*this, name, found->second, access);
+}
+
+std::unique_ptr<SystemFile> FakeFileSystem::OpenMadeFile(const std::string& name) {
+  std::unique_ptr<SystemFile> file =
+      Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
+  const std::shared_ptr<Entry>& entry = files_.at(name);
+  if (entry->pipe) RaiseNotTheMadeFile(name, "not a regular file");
+  const auto made = made_.find(name);
+  if (made != made_.end()) {
+    if (made->second != entry) RaiseNotTheMadeFile(name, "not the file this run made");
+  } else if (NameCount(entry.get()) != 1) {
+    RaiseNotTheMadeFile(name, "a file with more than one link");
+  }
+  return file;
 }
 
 void FakeFileSystem::Remove(const std::string& name) {
@@ -212,6 +232,7 @@ void FakeFileSystem::Remove(const std::string& name) {
   if (files_.erase(name) == 0) {
     RaiseFromSystem(ENOENT, Operation::kRemove, name);
   }
+  made_.erase(name);
 }
 
 // A file's identity is where its entry lives, so linked names share it.

@@ -48,6 +48,9 @@ class FakeFileSystem : public FileSystem {
   // cannot be positioned (ReadAt, WriteAt and Resize fail with ESPIPE); each
   // opening reads its bytes from the first in order, and writes add to them.
   void MakePipe(const std::string& name);
+  // Another account puts a new file (a new identity) at the name, in the
+  // place of whatever stood there, this file system's own file included.
+  void Plant(const std::string& name, std::string bytes);
   // Like a file-size limit of the process: a write that would reach beyond
   // `bytes` writes the bytes up to it, then fails with EFBIG (61).
   void LimitFileSize(std::uint64_t bytes);
@@ -67,6 +70,9 @@ class FakeFileSystem : public FileSystem {
 
   std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
                                    Operation where) override;
+  // A pipe is not a regular file; a file put here (Put) is another
+  // program's, of the running account, and must have one name.
+  std::unique_ptr<SystemFile> OpenMadeFile(const std::string& name) override;
   void Remove(const std::string& name) override;
   std::optional<FileIdentity> Identify(const std::string& name) override;
 
@@ -90,6 +96,9 @@ class FakeFileSystem : public FileSystem {
   const Entry* Find(const std::string& name) const;
 
   std::map<std::string, std::shared_ptr<Entry>> files_;
+  // The files created new (Creation::kCreateNew), by name, held so that
+  // another entry never takes an identity of theirs.
+  std::map<std::string, std::shared_ptr<Entry>> made_;
   std::set<std::string> directories_;
   std::vector<Armed> armed_;
   std::uint64_t file_size_limit_ = std::numeric_limits<std::uint64_t>::max();

@@ -41,7 +41,7 @@ class WorkingDirectoryLock : public DirectoryLock {
         reason_ = std::strerror(code);
         return LockAttempt::kUnsupported;
       }
-      if (code != EINTR) RaiseFromSystem(code, Operation::kOpenInput, Directory());
+      if (code != EINTR) RaiseLockFailure(code);
     }
   }
 
@@ -62,7 +62,12 @@ class WorkingDirectoryLock : public DirectoryLock {
  private:
   void OpenDirectory() {
     descriptor_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor_ < 0) RaiseFromSystem(errno, Operation::kOpenInput, Directory());
+    if (descriptor_ < 0) RaiseLockFailure(errno);
+  }
+
+  // Whatever the system's reason, the directory could not be had: 75.
+  [[noreturn]] void RaiseLockFailure(int code) const {
+    throw Failure(ErrorNumber::kPathFileAccessError, Directory(), std::strerror(code));
   }
 
   const int wait_steps_;

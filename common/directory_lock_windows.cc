@@ -41,8 +41,8 @@ class WorkingDirectoryLock : public DirectoryLock {
       reason_ = windows::Reason(code);
       return LockAttempt::kUnsupported;
     }
-    throw Failure(ErrorFromSystem(WindowsCode{code}, Operation::kOpenInput), Directory(),
-                  windows::Reason(code));
+    // Whatever the system's reason, the directory could not be had: 75.
+    throw Failure(ErrorNumber::kPathFileAccessError, Directory(), windows::Reason(code));
   }
 
   void Pause() override { Sleep(100); }

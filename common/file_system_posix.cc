@@ -27,10 +27,27 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Whether the directory of a missing `name` is missing too.
+// The path the links at the end of `name` lead to, as an opening follows
+// them; the name itself when it is no link.
+std::string FinalTarget(const std::string& name) {
+  constexpr int kMostLinks = 40;
+  std::string path = name;
+  for (int links = 0; links < kMostLinks; ++links) {
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length <= 0) break;
+    const std::string next(target, static_cast<std::size_t>(length));
+    path = next.starts_with('/') ? next : ParentOf(path) + "/" + next;
+  }
+  return path;
+}
+
+// Whether the directory of a missing `name` is missing too; for a link, the
+// directory of the file it leads to, so that a link into a missing directory
+// is told as that directory is.
 PathDirectory DirectoryOf(int code, const std::string& name) {
   const bool directory_missing =
-      (code == ENOENT || code == ENOTDIR) && !IsDirectory(ParentOf(name));
+      (code == ENOENT || code == ENOTDIR) && !IsDirectory(ParentOf(FinalTarget(name)));
   return directory_missing ? PathDirectory::kMissing : PathDirectory::kExists;
 }
 
@@ -95,6 +112,10 @@ std::string ResolvedDirectory(const std::string& directory) {
   std::free(resolved);
   return path;
 }
+
+// How a file that is not regular (a pipe, a FIFO, a character device) turns
+// down a sync.
+bool RefusesSync(int code) { return code == EINVAL || code == ENOTSUP || code == EROFS; }
 
 int OpenFlags(Access access, Creation creation) {
   int flags = O_CLOEXEC;
@@ -199,9 +220,13 @@ class PosixFile : public SystemFile {
     }
   }
 
+  // A pipe or a device that keeps nothing to make durable refuses the sync;
+  // that is no failure.
   void Sync() override {
     while (::fsync(descriptor_) != 0) {
-      if (errno != EINTR) RaiseFromErrno(Operation::kWrite, name_);
+      if (errno == EINTR) continue;
+      if (!regular_ && RefusesSync(errno)) return;
+      RaiseFromErrno(Operation::kWrite, name_);
     }
   }
 

@@ -281,8 +281,16 @@ class WindowsFile : public SystemFile {
     }
   }
 
+  // A pipe or a device (NUL, the console) that keeps nothing to make durable
+  // refuses the flush; that is no failure.
   void Sync() override {
-    if (!FlushFileBuffers(handle_)) RaiseFromLastError(Operation::kWrite, name_);
+    if (FlushFileBuffers(handle_)) return;
+    const DWORD code = GetLastError();
+    const bool refused = code == ERROR_INVALID_FUNCTION || code == ERROR_INVALID_HANDLE ||
+                         code == ERROR_NOT_SUPPORTED || code == ERROR_WRITE_PROTECT;
+    if (!regular_ && refused) return;
+    SetLastError(code);
+    RaiseFromLastError(Operation::kWrite, name_);
   }
 
   // A new file in its place where that keeps what the operator set; else in

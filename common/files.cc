@@ -49,14 +49,32 @@ bool SameFile(const std::string& a, std::string_view b) {
   return PlainlySpelled(a) == PlainlySpelled(b);
 }
 
+// Where an append starts, and the line end that the text before it lacks.
+struct AppendingPoint {
+  std::uint64_t start = 0;
+  std::string_view lead;
+};
+
 // Appending rule: the first end-of-file mark of the last 128 bytes, or the
-// end. A file that is not regular is written in order, from where it stands.
-std::uint64_t AppendingStart(SystemFile& file) {
-  if (!file.IsRegular()) return 0;
+// end. An append never continues a torn line (a run killed while writing
+// one): when the byte before the start is neither a line feed nor absent,
+// the text starts with the line end it lacks, a line feed alone after a
+// carriage return. A file that is not regular is written in order, from
+// where it stands, and is not looked at.
+AppendingPoint AppendingStart(SystemFile& file) {
+  if (!file.IsRegular()) return {};
   std::uint64_t size = file.Size();
-  std::string last(std::min<std::uint64_t>(size, kAppendingWindow), '\0');
+  // One byte more than the rule looks at: the one before a mark at its first place.
+  std::string last(std::min<std::uint64_t>(size, kAppendingWindow + 1), '\0');
   last.resize(file.ReadAt(size - last.size(), last));
-  return AppendingPosition(size, last);
+  const std::string_view window =
+      std::string_view(last).substr(last.size() > kAppendingWindow ? 1 : 0);
+  AppendingPoint point;
+  point.start = AppendingPosition(size, window);
+  const std::uint64_t before = point.start - (size - last.size());
+  if (before == 0 || last[before - 1] == '\n') return point;
+  point.lead = last[before - 1] == '\r' ? std::string_view("\n") : std::string_view(kLineEnd);
+  return point;
 }
 
 bool IsRefusal(ErrorNumber number) {
@@ -138,8 +156,9 @@ void Files::OpenAppend(std::string_view name, int number, Delivery delivery) {
   auto file = std::make_unique<OpenFile>(
       path, Mode::kAppend,
       file_system_.Open(path, Access::kReadWrite, Creation::kCreate, Operation::kOpenAppend));
-  std::uint64_t start = AppendingStart(*file->system_file);
-  file->writer = std::make_unique<TextWriter>(*file->system_file, start, delivery);
+  const AppendingPoint point = AppendingStart(*file->system_file);
+  file->writer = std::make_unique<TextWriter>(*file->system_file, point.start, delivery);
+  if (!point.lead.empty()) file->writer->Write(point.lead);
   Install(number, std::move(file));
 }
 
@@ -282,6 +301,13 @@ void Files::RecordWriteField(int number, std::int32_t record, int index) {
   RecordFile& records = RecordsOf(number);
   DropReadAheadElsewhere(number);
   records.WriteField(record, index);
+}
+
+void Files::RecordPutBackField(int number, std::int32_t record, int index,
+                               std::string_view before) {
+  RecordFile& records = RecordsOf(number);
+  DropReadAheadElsewhere(number);
+  records.PutBackField(record, index, before);
 }
 
 void Files::DropReadAheadElsewhere(int number) {

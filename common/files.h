@@ -37,7 +37,9 @@ class Files {
   // kCrLfOrLf for the files the operator writes by hand, kCrLf for all others.
   void OpenInput(std::string_view name, int number, LineEnds line_ends = LineEnds::kCrLf);
   void OpenOutput(std::string_view name, int number);
-  // `delivery` kEachLine hands each line to the system at its line end.
+  // `delivery` kEachLine hands each line to the system at its line end. A
+  // file of the disk whose text before the appending point ends inside a
+  // line gets the line end it lacks first (CR LF, or LF after a CR).
   void OpenAppend(std::string_view name, int number, Delivery delivery = Delivery::kAsWritten);
   // Output into a file created anew: an existing file of the name (a link
   // there included, which is not followed) is removed first, and the file is
@@ -96,6 +98,9 @@ class Files {
   // Writes only mapped field `index` of the record buffer into record
   // `record` of the file, leaving its other bytes as the file holds them.
   void RecordWriteField(int number, std::int32_t record, int index);
+  // After a failed RecordWriteField: writes back the bytes it changed, from
+  // `before`, the field as the file held it (RecordFile::PutBackField).
+  void RecordPutBackField(int number, std::int32_t record, int index, std::string_view before);
   // The current bytes of mapped field `index` (0-based, in mapping order),
   // seen in the record buffer until it next changes.
   std::string_view FieldView(int number, int index);

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/numbers.h"
 #include "common/text_file.h"
@@ -392,16 +394,27 @@ TEST_F(FilesTest, AppendingRule) {
     std::string appended;
     std::string after;
   };
+  const std::string dashes(200, '-');
   const Case cases[] = {
       {"OLD\r\n\x1a", "NEW\r\n", "OLD\r\nNEW\r\n"},  // the mark is replaced
       {"OLD\r\n", "NEW\r\n", "OLD\r\nNEW\r\n"},
+      {"", "NEW\r\n", "NEW\r\n"},
+      {"\x1a", "NEW\r\n", "NEW\r\n"},
+      {"LF ONLY\n", "NEW\r\n", "LF ONLY\nNEW\r\n"},
+      // A torn last line gets the line end it lacks before the new text.
+      {"OLD\r\nTOR", "NEW\r\n", "OLD\r\nTOR\r\nNEW\r\n"},
+      {"OLD\r\nTORN\r", "NEW\r\n", "OLD\r\nTORN\r\nNEW\r\n"},
       {"AB\x1a"
-       "CDEFG",
-       "xy", "ABxyDEFG"},  // only overwritten as far as reached
+       "CDEFGH",
+       "xy", "AB\r\nxyFGH"},  // only overwritten as far as reached
       {"AB\x1a"
        "CD",
-       "123456", "AB123456"},
-      {"\x1a" + std::string(200, '-'), "+", "\x1a" + std::string(200, '-') + "+"},
+       "123456", "AB\r\n123456"},
+      // A mark outside the last 128 bytes is not looked for.
+      {"\x1a" + dashes, "+", "\x1a" + dashes + "\r\n+"},
+      // A mark at the first of the last 128 bytes: the byte before it counts.
+      {"-\r\n\x1a" + std::string(127, '-'), "+", "-\r\n+" + std::string(127, '-')},
+      {"--\x1a" + std::string(127, '-'), "+", "--\r\n+" + std::string(125, '-')},
   };
   for (const Case& c : cases) {
     fs_.Put("LOG", c.before);
@@ -420,7 +433,17 @@ TEST_F(FilesTest, AppendingCreatesAMissingFileAndCountsColumnsFromZero) {
   files_.ColumnTab(2, 3);
   files_.CloseAll();
   EXPECT_EQ("first", fs_.Contents("NEW"));
-  EXPECT_EQ("no line end  ", fs_.Contents("OLD"));
+  EXPECT_EQ("no line end\r\n  ", fs_.Contents("OLD"));
+}
+
+// A pipe is written from where it stands, its bytes not looked at.
+TEST_F(FilesTest, AppendingToAPipeAddsNoLineEnd) {
+  fs_.MakePipe("LOG");
+  fs_.Put("LOG", "TORN");
+  files_.OpenAppend("LOG", 1, Delivery::kEachLine);
+  files_.WriteText(1, "NEW\r\n");
+  files_.Close(1);
+  EXPECT_EQ("TORNNEW\r\n", fs_.Contents("LOG"));
 }
 
 // ---- Reading ----
@@ -584,6 +607,62 @@ TEST_F(FilesTest, ShortRecordWriteIsDiskFull) {
   EXPECT_RAISES(ErrorNumber::kDiskFull, files_.RecordWrite(1, 1));
 }
 
+// A field write cut short (a file-size limit inside it) or failed is undone
+// by writing back only the bytes it changed: the writing back stays within
+// the limit and leaves the record as it was.
+TEST_F(FilesTest, FailedFieldWriteIsPutBack) {
+  struct Case {
+    std::string name;
+    std::function<void(FakeFileSystem&)> arrange;
+  };
+  constexpr std::uint64_t kCity = 128 + 62;  // record 2, field 2
+  const std::vector<Case> cases = {
+      {"limit inside the field", [](FakeFileSystem& fs) { fs.LimitFileSize(kCity + 8); }},
+      {"limit at the field's first byte", [](FakeFileSystem& fs) { fs.LimitFileSize(kCity); }},
+      {"limit at its last byte", [](FakeFileSystem& fs) { fs.LimitFileSize(kCity + 23); }},
+      {"write refused", [](FakeFileSystem& fs) { fs.FailNext("USERS", Operation::kWrite, EIO); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFileSystem fs;
+    Files files(fs);
+    const std::string before = Numbered(3, 128);
+    fs.Put("USERS", before);
+    files.OpenRandom("USERS", 1);
+    files.MapFields(1, {31, 31, 24, 42});
+    files.RecordRead(1, 2);
+    const std::string city(files.FieldView(1, 2));
+    files.AssignField(1, 2, "A NEW CITY NOT THE OLD");
+    c.arrange(fs);
+    try {
+      files.RecordWriteField(1, 2, 2);
+      ADD_FAILURE() << "the write did not fail";
+    } catch (const Failure&) {
+      files.RecordPutBackField(1, 2, 2, city);
+    }
+    EXPECT_EQ(before, fs.Contents("USERS"));
+  }
+}
+
+TEST_F(FilesTest, PutBackThatFailsRaises) {
+  const std::string before = Numbered(3, 128);
+  for (const Operation failing : {Operation::kRead, Operation::kWrite}) {
+    fs_.Put("USERS", before);
+    Files files(fs_);
+    files.OpenRandom("USERS", 1);
+    files.MapFields(1, {31, 31, 24, 42});
+    files.RecordRead(1, 2);
+    const std::string city(files.FieldView(1, 2));
+    files.AssignField(1, 2, "NEWCITY");
+    fs_.LimitFileSize(128 + 62 + 3);
+    EXPECT_RAISES(ErrorNumber::kDiskFull, files.RecordWriteField(1, 2, 2));
+    fs_.FailNext("USERS", failing, EIO);
+    EXPECT_RAISES(ErrorNumber::kDeviceIoError, files.RecordPutBackField(1, 2, 2, city));
+    EXPECT_EQ("NEW", fs_.Contents("USERS").substr(128 + 62, 3));
+    fs_.LimitFileSize(std::numeric_limits<std::uint64_t>::max());
+  }
+}
+
 TEST_F(FilesTest, ReadOnlyFileOpensForRandomAccessForReadingOnly) {
   fs_.Put("USERS", Numbered(1, 128));
   fs_.SetReadOnly("USERS");
@@ -631,6 +710,29 @@ TEST_F(RealFilesTest, SystemFailuresBecomeErrorNumbers) {
   EXPECT_RAISES(ErrorNumber::kPathFileAccessError, files_.OpenRandom(Path("SUB"), 1));
   EXPECT_RAISES(ErrorNumber::kBadFileName, files_.OpenOutput(Path(std::string(300, 'L')), 1));
   EXPECT_RAISES(ErrorNumber::kFileNotFound, RealFileSystem().Remove(Path("MISSING")));
+}
+
+// A symbolic link into a missing directory is that directory's failure,
+// whatever the opening.
+TEST_F(RealFilesTest, LinkIntoAMissingDirectoryIsPathNotFound) {
+  std::filesystem::create_symlink("NODIR/FILE", Path("LINK"));
+  std::filesystem::create_symlink("LINK", Path("LINK2"));
+  for (const char* name : {"LINK", "LINK2"}) {
+    SCOPED_TRACE(name);
+    EXPECT_RAISES(ErrorNumber::kPathNotFound, files_.OpenInput(Path(name), 1));
+    EXPECT_RAISES(ErrorNumber::kPathNotFound, files_.OpenOutput(Path(name), 1));
+    EXPECT_RAISES(ErrorNumber::kPathNotFound, files_.OpenOutputWhole(Path(name), 1));
+    EXPECT_RAISES(ErrorNumber::kPathNotFound, files_.OpenAppend(Path(name), 1));
+    EXPECT_RAISES(ErrorNumber::kPathNotFound, files_.OpenRandom(Path(name), 1));
+  }
+}
+
+// A device keeps nothing to make durable; its refusal of the sync is none.
+TEST_F(RealFilesTest, SyncOfADeviceIsNoFailure) {
+  files_.OpenAppend("/dev/null", 1);
+  files_.WriteText(1, "LINE\r\n");
+  files_.Sync(1);
+  files_.Close(1);
 }
 
 TEST_F(RealFilesTest, WritesAppendsAndReadsBack) {

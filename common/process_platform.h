@@ -54,9 +54,10 @@ void CatchInterrupts();
 std::unique_ptr<DirectoryLock> WorkingDirectoryLockFor(const ProcessEnvironment& environment);
 
 // Called first in main, before anything is written: a reader of a pipe that
-// went away makes a write fail (an I/O error, trapped and logged) instead of
-// ending the program unlogged.
-void IgnoreBrokenPipes();
+// went away, or a file-size limit of the process, makes a write fail (an I/O
+// error or a full disk, trapped and logged) instead of ending the program
+// unlogged.
+void IgnoreWriteSignals();
 
 // Keeps the memory of a large block, once freed, for the blocks that come
 // next instead of handing it back to the system and taking it again page by

@@ -1,5 +1,5 @@
 // The interrupt signals of a run (CatchInterrupts and EndByInterrupt in
-// process_platform.h) on POSIX systems, and the broken pipes it ignores.
+// process_platform.h) on POSIX systems, and the write signals it ignores.
 #include <signal.h>
 #include <unistd.h>
 
@@ -39,7 +39,10 @@ void Catch(int signal, void (*handler)(int)) {
 
 }  // namespace
 
-void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+void IgnoreWriteSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void CatchInterrupts() {
   Catch(SIGALRM, RecheckInterrupt);

@@ -35,8 +35,9 @@ BOOL WINAPI NoteConsoleEvent(DWORD event) {
 
 }  // namespace
 
-// Windows has no broken-pipe signal: such a write fails and is trapped.
-void IgnoreBrokenPipes() {}
+// Windows has no broken-pipe or file-size signal: such a write fails and is
+// trapped.
+void IgnoreWriteSignals() {}
 
 void CatchInterrupts() {
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0,

@@ -50,6 +50,18 @@ void RecordFile::WriteField(std::int32_t record, int index) {
   file_.WriteAt(offset + slice.offset, std::span(buffer_).subspan(slice.offset, slice.width));
 }
 
+void RecordFile::PutBackField(std::int32_t record, int index, std::string_view before) {
+  const std::uint64_t offset = OffsetOf(record) + SliceOf(index).offset;
+  DropReadAhead();
+  std::string now(before.size(), '\0');
+  now.resize(file_.ReadAt(offset, now));
+  std::size_t first = 0;
+  while (first < now.size() && now[first] == before[first]) ++first;
+  std::size_t end = now.size();
+  while (end > first && now[end - 1] == before[end - 1]) --end;
+  if (first < end) file_.WriteAt(offset + first, before.substr(first, end - first));
+}
+
 void RecordFile::DropReadAhead() { ahead_.valid = false; }
 
 void RecordFile::MapFields(std::span<const int> widths) {

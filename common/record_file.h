@@ -58,6 +58,12 @@ class RecordFile {
   // `record`; the rest of the record on the file is left as it is. Raises
   // as a record write does.
   void WriteField(std::int32_t record, int index);
+  // After a failed WriteField: the bytes of the field that the write changed
+  // on the file (those that now differ from `before`, the field as the file
+  // held it) are written back, and only they, so that under a file-size
+  // limit the writing back stays within the bytes the write reached. Raises
+  // when the field cannot be read or written back.
+  void PutBackField(std::int32_t record, int index, std::string_view before);
 
   // Ends the run of the read-ahead: the file was written through another
   // opening.

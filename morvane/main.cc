@@ -33,7 +33,7 @@ int DryRunToStandardOutput() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bbs::IgnoreBrokenPipes();
+  bbs::IgnoreWriteSignals();
   const bbs::morvane::Request request = bbs::morvane::ReadCommandLine(argc, argv);
   switch (request.action) {
     case bbs::morvane::Action::kPrintHelp:

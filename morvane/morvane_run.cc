@@ -74,6 +74,7 @@ class CityUpdate {
   std::int32_t RecordNowHoldingName(std::string_view name, std::int32_t first_guess);
   std::int32_t FirstRecordHoldingName(std::string_view name);
   void ChangeCity(std::int32_t record, std::string_view city, std::string& log_line);
+  void PutBackCity(std::int32_t record, std::string_view change_entry);
   bool SessionFileStillThere();
   void WriteSummary();
   void EndInterrupted(int signal);
@@ -90,6 +91,7 @@ class CityUpdate {
   float changed_count_ = 0;
   float not_found_count_ = 0;
   bool batch_applied_ = false;
+  std::string city_before_;  // of the record being changed, as read
 };
 
 ExitStatus CityUpdate::Run() {
@@ -297,13 +299,21 @@ std::int32_t CityUpdate::FirstRecordHoldingName(std::string_view name) {
 
 // Writes the entry's city into the record just read, and only the city: every
 // other byte stays as the file holds it. The change entry is made from that
-// read, and logged and counted once the write has succeeded.
+// read, and logged and counted once the write has succeeded. A write that
+// fails (a full disk, a file-size limit met inside the city) is undone: the
+// bytes it changed are written back, so the record holds its old city whole.
 void CityUpdate::ChangeCity(std::int32_t record, std::string_view city, std::string& log_line) {
   log_line.clear();
   AppendChangeEntry(log_line, files_.FieldView(kUserFileNumber, kNameField),
                     files_.FieldView(kUserFileNumber, kCityField), city);
+  city_before_.assign(files_.FieldView(kUserFileNumber, kCityField));
   files_.AssignField(kUserFileNumber, kCityField, city);
-  files_.RecordWriteField(kUserFileNumber, record, kCityField);
+  try {
+    files_.RecordWriteField(kUserFileNumber, record, kCityField);
+  } catch (const Failure&) {
+    PutBackCity(record, log_line);
+    throw;
+  }
   try {
     WriteLogLine(files_, kLogFileNumber, log_line);
   } catch (const Failure&) {
@@ -313,6 +323,17 @@ void CityUpdate::ChangeCity(std::int32_t record, std::string_view city, std::str
     throw;
   }
   changed_count_ += 1;
+}
+
+// The write's failure is the one to report; when its bytes cannot be written
+// back either, standard error names the record that may hold part of them.
+void CityUpdate::PutBackCity(std::int32_t record, std::string_view change_entry) {
+  try {
+    files_.RecordPutBackField(kUserFileNumber, record, kCityField, city_before_);
+  } catch (const Failure&) {
+    TellOnStandardError(kProgramName, platform_.console, Audience::kAlways,
+                        HalfWrittenRecordNotice(record, change_entry));
+  }
 }
 
 // The command's outcome is not examined; whether the file is gone is.

@@ -264,6 +264,47 @@ TEST(MorvaneRunTrapTest, TrappedFailures) {
   }
 }
 
+// A city write cut short by a file-size limit is undone, the change neither
+// logged nor counted; when the undoing fails too, standard error names the
+// record, its name, the old and the intended city.
+TEST(MorvaneRunTrapTest, ShortCityWriteIsWrittenBackOrNamed) {
+  const std::string users = Record("ANN", "A", 'a') + Record("BOB", "BRACKWATER", 'b');
+  const std::uint64_t bob_city = user_record::kLength + user_record::kCity.offset;
+  const std::string error_entry =
+      "Untrapped error number 61 encountered on 12-20-1989 at 02:01:37\r\n \r\n";
+  const std::string untrapped =
+      "morvane: untrapped error 61: Disk full (USERS: File too large); see morvane.log\n";
+  struct Case {
+    std::string name;
+    bool put_back_fails;
+    std::string standard_error;
+  };
+  const Case cases[] = {
+      {"written back", false, untrapped},
+      {"not written back", true,
+       "morvane: record 2 may be half-written, its old city not written back: BOB's city changed "
+       "from BRACKWATER to NEW CITY\n" +
+           untrapped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPlatform test;
+    test.fs.Put("USERS", users);
+    test.fs.Put("morvane.dat", "ann,X\r\nbob,New City\r\n");
+    test.fs.LimitFileSize(bob_city + 3);
+    if (c.put_back_fails) test.fs.FailNext("USERS", Operation::kWrite, EIO, 2);
+    StandardErrorCapture standard_error;
+
+    EXPECT_EQ(ExitStatus::kTrapped, test.RunUpdate());
+
+    EXPECT_EQ("     ANN's city changed from A to X\r\n" + error_entry, test.Log());
+    EXPECT_EQ(c.standard_error, standard_error.Drain());
+    const std::string bob_now = c.put_back_fails ? "NEWCKWATER" : "BRACKWATER";
+    EXPECT_EQ(Record("ANN", "X", 'a') + Record("BOB", bob_now, 'b'), test.fs.Contents("USERS"));
+    EXPECT_TRUE(test.fs.Exists("morvane.dat"));
+  }
+}
+
 // The board changes records while the run goes on, after the run's first
 // write. Each later change is made on the record as it is then, as a scan
 // from record 1 of the file as it stands would find it, and writes nothing

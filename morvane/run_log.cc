@@ -74,10 +74,23 @@ std::string ErrorEntryText(ErrorEntry entry, ErrorNumber number, const CivilTime
          "encountered on " + OnDateAtTime(now);
 }
 
-std::string UnloggedChangeNotice(std::int32_t record, std::string_view change_entry) {
+namespace {
+
+std::string RecordNotice(std::int32_t record, std::string_view what,
+                         std::string_view change_entry) {
   const std::size_t start = std::min(change_entry.find_first_not_of(' '), change_entry.size());
-  return "record " + std::to_string(record) +
-         " was changed but not logged: " + std::string(change_entry.substr(start));
+  return "record " + std::to_string(record) + " " + std::string(what) + ": " +
+         std::string(change_entry.substr(start));
+}
+
+}  // namespace
+
+std::string UnloggedChangeNotice(std::int32_t record, std::string_view change_entry) {
+  return RecordNotice(record, "was changed but not logged", change_entry);
+}
+
+std::string HalfWrittenRecordNotice(std::int32_t record, std::string_view change_entry) {
+  return RecordNotice(record, "may be half-written, its old city not written back", change_entry);
 }
 
 void WriteLogLine(Files& files, int number, std::string_view text) {

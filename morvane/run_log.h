@@ -53,6 +53,9 @@ std::string ErrorEntryText(ErrorEntry entry, ErrorNumber number, const CivilTime
 // The standard-error line for a change in record `record` that is in the
 // user file but whose change entry could not be logged.
 std::string UnloggedChangeNotice(std::int32_t record, std::string_view change_entry);
+// The same for a change whose write failed and whose old city could not be
+// written back: the record may hold part of the new city.
+std::string HalfWrittenRecordNotice(std::int32_t record, std::string_view change_entry);
 
 // Writes the text and a line end to the open log.
 void WriteLogLine(Files& files, int number, std::string_view text);

@@ -10,7 +10,7 @@
 #include "tov/usage.h"
 
 int main(int argc, char** argv) {
-  bbs::IgnoreBrokenPipes();
+  bbs::IgnoreWriteSignals();
   const bbs::tov::Arguments arguments = bbs::tov::ReadArguments(argc, argv);
   switch (arguments.action) {
     case bbs::tov::Arguments::Action::kHelp:

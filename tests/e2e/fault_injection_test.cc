@@ -275,6 +275,59 @@ void WriteMorvaneBoard(const ScratchDir& dir) {
   dir.Write("USERS", TovBoard());
 }
 
+// The files a morvane run left, held against what it said: only cities
+// change, each to its new value whole, or not at all, or (named on standard
+// error) as far as a failed write and its failed writing back left it; every
+// change logged but at most the one named; status 0 only for a complete run;
+// morvane.dat gone only after the whole batch is applied and logged.
+void ExpectTruthfulMorvaneRun(const ScratchDir& dir, const RunResult& result) {
+  const std::string users = dir.Read("USERS");
+  const std::string log = dir.Read("morvane.log");
+  EXPECT_TRUE(log.starts_with(kMorvaneLog));
+  EXPECT_EQ(kMorvaneParameters, dir.Read("morvane.prm"));
+  std::string expected = TovBoard();
+  int applied = 0;
+  int unlogged = 0;
+  for (const Change& c : kChanges) {
+    const std::string changed = WithCity(expected, c.record, c.new_city);
+    const std::size_t city = (c.record - 1) * kRecordLength + kCityOffset;
+    if (users.size() != expected.size()) break;
+    if (users.compare(city, kCityWidth, expected, city, kCityWidth) == 0) continue;
+    if (users.compare(city, kCityWidth, changed, city, kCityWidth) != 0) {
+      EXPECT_NE(std::string::npos,
+                result.err.find("record " + std::to_string(c.record) +
+                                " may be half-written, its old city not written back: " + c.name +
+                                "'s city changed from " + c.old_city + " to " + c.new_city))
+          << "a half-written city nobody named: " << c.name;
+      expected.replace(city, kCityWidth, users, city, kCityWidth);
+      continue;
+    }
+    expected = changed;
+    ++applied;
+    const std::string line =
+        "     " + c.name + "'s city changed from " + c.old_city + " to " + c.new_city + "\r\n";
+    if (log.find(line) != std::string::npos) continue;
+    ++unlogged;
+    // A write that failed at a byte the new city shares with the old one
+    // leaves it whole, and is named as a write not written back.
+    const std::string record = "record " + std::to_string(c.record);
+    const bool named =
+        result.err.find(record + " was changed but not logged: " + c.name) != std::string::npos ||
+        result.err.find(record + " may be half-written") != std::string::npos;
+    EXPECT_TRUE(named) << "a change neither logged nor named: " << c.name;
+  }
+  EXPECT_TRUE(users == expected) << "USERS changed outside the cities";
+  EXPECT_LE(unlogged, 1);
+  const bool complete = applied == 3 && !dir.Exists("morvane.dat");
+  if (result.exit_status == 0) {
+    EXPECT_TRUE(complete) << "status 0 for an unfinished run";
+  }
+  if (!dir.Exists("morvane.dat")) {
+    EXPECT_EQ(3, applied) << "the batch was erased before it was applied";
+    EXPECT_EQ(0, unlogged) << "the batch was erased before it was logged";
+  }
+}
+
 TEST_F(FaultInjectionTest, MorvaneLogsEveryChangeOrNamesTheOneItCouldNot) {
   ScratchDir reference;
   WriteMorvaneBoard(reference);
@@ -293,46 +346,90 @@ TEST_F(FaultInjectionTest, MorvaneLogsEveryChangeOrNamesTheOneItCouldNot) {
         ++runs;
         if (ClockLibraryMissed(result)) continue;
 
-        const std::string users = dir.Read("USERS");
-        const std::string log = dir.Read("morvane.log");
-        EXPECT_TRUE(log.starts_with(kMorvaneLog));
-        EXPECT_EQ(kMorvaneParameters, dir.Read("morvane.prm"));
-        // Only cities change, each to its new value or not at all.
-        std::string expected = TovBoard();
-        int applied = 0;
-        int unlogged = 0;
-        for (const Change& c : kChanges) {
-          const std::string changed = WithCity(expected, c.record, c.new_city);
-          const std::size_t city = (c.record - 1) * kRecordLength + kCityOffset;
-          if (users.size() != changed.size() ||
-              users.compare(city, kCityWidth, changed, city, kCityWidth) != 0) {
-            continue;
-          }
-          expected = changed;
-          ++applied;
-          const std::string line = "     " + c.name + "'s city changed from " + c.old_city +
-                                   " to " + c.new_city + "\r\n";
-          if (log.find(line) != std::string::npos) continue;
-          ++unlogged;
-          EXPECT_NE(std::string::npos, result.err.find("record " + std::to_string(c.record) +
-                                                       " was changed but not logged: " + c.name))
-              << "a change neither logged nor named: " << c.name;
-        }
-        EXPECT_TRUE(users == expected) << "USERS changed outside the cities";
-        EXPECT_LE(unlogged, 1);
-        const bool complete = applied == 3 && !dir.Exists("morvane.dat");
-        if (result.exit_status == 0) {
-          EXPECT_TRUE(complete) << "status 0 for an unfinished run";
-        }
-        if (!dir.Exists("morvane.dat")) {
-          EXPECT_EQ(3, applied) << "the batch was erased before it was applied";
-          EXPECT_EQ(0, unlogged) << "the batch was erased before it was logged";
-        }
+        ExpectTruthfulMorvaneRun(dir, result);
         if (HasFailure()) return;
       }
     }
   }
   RecordProperty("runs", runs);
+}
+
+// A file-size limit inside a city cuts its write short: one call takes the
+// bytes below the limit, the next fails. At every byte of each changed
+// city, the record must hold its old city whole afterwards; at three of
+// them, every read and write of the run is failed in turn as well (the
+// reading and writing back among them), and a city left half-written must
+// be named. strace runs the limit's wrapper, so that its own output is not
+// bound by the limit.
+TEST_F(FaultInjectionTest, MorvaneCityWriteCutShortIsWrittenBackOrNamed) {
+  int runs = 0;
+  int fault_points = 0;
+  for (const Change& c : kChanges) {
+    const std::size_t city = (c.record - 1) * kRecordLength + kCityOffset;
+    for (std::size_t inside = 1; inside < kCityWidth; ++inside) {
+      const std::string limit = "--fsize=" + std::to_string(city + inside);
+      SCOPED_TRACE("morvane, file-size limit " + std::to_string(inside) + " bytes into " + c.name +
+                   "'s city");
+      ScratchDir dir;
+      WriteMorvaneBoard(dir);
+      RunOptions limited;
+      limited.file_size_limit = city + inside;
+      const RunResult result = RunProgram("morvane", dir.path(), limited);
+      ++runs;
+      EXPECT_NE(0, result.exit_status);
+      EXPECT_EQ(0, result.signal);
+      EXPECT_EQ(TovBoard().substr(city, kCityWidth), dir.Read("USERS").substr(city, kCityWidth))
+          << "not written back";
+      ExpectTruthfulMorvaneRun(dir, result);
+      if (HasFailure()) return;
+      if (inside != 1 && inside != 12 && inside != kCityWidth - 1) continue;
+
+      ScratchDir reference;
+      WriteMorvaneBoard(reference);
+      const fs::path count = reference / "calls.txt";
+      RunOptions counting;
+      counting.wrapper = {kStrace, "-f", "-c", "-o", count.string(), "/usr/bin/prlimit",
+                          limit,   "--"};
+      RunProgram("morvane", reference.path(), counting);
+      std::map<std::string, int> calls;
+      std::ifstream in(count);
+      for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> word;
+        for (std::string w; words >> w;) word.push_back(w);
+        if (word.size() >= 5 && (word.back() == "pwrite64" || word.back() == "pread64")) {
+          calls[word.back()] = std::atoi(word[3].c_str());
+        }
+      }
+      ASSERT_TRUE(calls.contains("pwrite64")) << "no calls counted";
+      for (const auto& [call, calls_made] : calls) {
+        for (int n = 1; n <= calls_made; ++n) {
+          SCOPED_TRACE(call + " call " + std::to_string(n) + " fails with EIO");
+          ScratchDir failing_dir;
+          WriteMorvaneBoard(failing_dir);
+          RunOptions failing;
+          failing.wrapper = {kStrace,
+                             "-f",
+                             "-o",
+                             "/dev/null",
+                             "-e",
+                             "inject=" + call + ":error=EIO:when=" + std::to_string(n),
+                             "/usr/bin/prlimit",
+                             limit,
+                             "--"};
+          const RunResult failed = RunProgram("morvane", failing_dir.path(), failing);
+          ++runs;
+          ++fault_points;
+          if (ClockLibraryMissed(failed)) continue;
+          EXPECT_NE(0, failed.exit_status);
+          ExpectTruthfulMorvaneRun(failing_dir, failed);
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+  RecordProperty("runs", runs);
+  RecordProperty("fault_points", fault_points);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/run_program.h"
 #include "tests/e2e/user_records.h"
@@ -45,8 +46,8 @@ std::chrono::microseconds RunTime(const std::string& program, const ScratchDir& 
 }
 
 RunResult KilledAfter(const std::string& program, const ScratchDir& board,
-                      std::chrono::microseconds delay) {
-  StartedProgram run(program, board.path());
+                      std::chrono::microseconds delay, const RunOptions& options = {}) {
+  StartedProgram run(program, board.path(), options);
   std::this_thread::sleep_for(delay);
   run.Signal(SIGKILL);
   return run.Wait();
@@ -120,9 +121,14 @@ TEST(KillTest, TovKilledAnywhereLeavesTheOldBulletinOrTheNew) {
 }
 
 // USERS changes in cities only; every change in it has its log line, but at
-// most the one in flight; no line tells a change that is not in it.
+// most the one in flight; no line tells a change that is not in it. Under a
+// file-size limit inside a city late in the batch, that city's write is cut
+// short: a run that ends by itself has written it back whole (error 61,
+// morvane.dat kept); only a kill between the cut and the writing back
+// leaves it half-written, as the one in flight.
 TEST(KillTest, MorvaneKilledAnywhereHasLoggedEveryChangeButTheOneInFlight) {
   constexpr int kUsers = 3000;
+  constexpr int kLimitedUser = 2400;  // one of the batch's
   std::string batch;
   for (int i = 0; i < kUsers; i += 3) batch += Name(i) + ",new" + std::to_string(i) + "\r\n";
   ScratchDir reference;
@@ -131,46 +137,73 @@ TEST(KillTest, MorvaneKilledAnywhereHasLoggedEveryChangeButTheOneInFlight) {
   reference.Write("morvane.dat", batch);
   const std::string users_before = reference.Read("USERS");
   const std::chrono::microseconds run_time = RunTime("morvane", reference);
-  std::mt19937 random(1989);
-  std::uniform_int_distribution<long> moment(0, 2 * run_time.count());
-  for (int kill = 0; kill < kKills; ++kill) {
-    ScratchDir board;
-    board.Write("USERS", users_before);
-    board.Write("morvane.prm", reference.Read("morvane.prm"));
-    board.Write("morvane.dat", batch);
-    const std::chrono::microseconds delay(moment(random));
-    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " us");
+  // A file-size limit of a Linux process does not bind Wine's writes as the
+  // Windows program's own.
+  std::vector<std::uint64_t> limits = {0};
+  if (!kWindowsPrograms) limits.push_back(kLimitedUser * kRecordLength + kCityOffset + 4);
+  int ended_by_itself_under_the_limit = 0;
+  for (const std::uint64_t limit : limits) {
+    std::mt19937 random(1989);
+    std::uniform_int_distribution<long> moment(0, 2 * run_time.count());
+    for (int kill = 0; kill < kKills; ++kill) {
+      ScratchDir board;
+      board.Write("USERS", users_before);
+      board.Write("morvane.prm", reference.Read("morvane.prm"));
+      board.Write("morvane.dat", batch);
+      const std::chrono::microseconds delay(moment(random));
+      SCOPED_TRACE("limit " + std::to_string(limit) + ", killed after " +
+                   std::to_string(delay.count()) + " us");
+      RunOptions options;
+      options.file_size_limit = limit;
 
-    KilledAfter("morvane", board, delay);
+      const RunResult result = KilledAfter("morvane", board, delay, options);
 
-    const std::string users = board.Read("USERS");
-    ASSERT_EQ(users_before.size(), users.size());
-    const std::set<std::string> logged_lines =
-        LinesOf(board.Exists("morvane.log") ? board.Read("morvane.log") : "");
-    int unlogged = 0;
-    int changes = 0;
-    for (int i = 0; i < kUsers; ++i) {
-      const std::size_t at = static_cast<std::size_t>(i) * kRecordLength;
-      const std::string before = users_before.substr(at, kRecordLength);
-      const std::string after = users.substr(at, kRecordLength);
-      ASSERT_EQ(before.substr(0, kCityOffset), after.substr(0, kCityOffset)) << i;
-      ASSERT_EQ(before.substr(kCityOffset + kCityWidth), after.substr(kCityOffset + kCityWidth));
-      const std::string line = "     " + Name(i) + "'s city changed from TOWN" + std::to_string(i) +
-                               " to NEW" + std::to_string(i);
-      const bool logged = logged_lines.contains(line);
-      if (before == after) {
-        EXPECT_FALSE(logged) << "logged but not written: " << i;
-        continue;
+      const std::string users = board.Read("USERS");
+      ASSERT_EQ(users_before.size(), users.size());
+      const std::set<std::string> logged_lines =
+          LinesOf(board.Exists("morvane.log") ? board.Read("morvane.log") : "");
+      int unlogged = 0;
+      int changes = 0;
+      int half_written = 0;
+      for (int i = 0; i < kUsers; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i) * kRecordLength;
+        const std::string before = users_before.substr(at, kRecordLength);
+        const std::string after = users.substr(at, kRecordLength);
+        ASSERT_EQ(before.substr(0, kCityOffset), after.substr(0, kCityOffset)) << i;
+        ASSERT_EQ(before.substr(kCityOffset + kCityWidth), after.substr(kCityOffset + kCityWidth));
+        const std::string line = "     " + Name(i) + "'s city changed from TOWN" +
+                                 std::to_string(i) + " to NEW" + std::to_string(i);
+        const bool logged = logged_lines.contains(line);
+        if (before == after) {
+          EXPECT_FALSE(logged) << "logged but not written: " << i;
+          continue;
+        }
+        if (Trimmed(after.substr(kCityOffset, kCityWidth)) != "NEW" + std::to_string(i)) {
+          EXPECT_TRUE(limit != 0 && i == kLimitedUser) << "a half-written city: " << i;
+          EXPECT_EQ(SIGKILL, result.signal) << "a run that ended by itself left it half-written";
+          EXPECT_FALSE(logged);
+          ++half_written;
+          continue;
+        }
+        EXPECT_FALSE(limit != 0 && i >= kLimitedUser) << "written at or past the limit: " << i;
+        ++changes;
+        unlogged += !logged;
       }
-      ++changes;
-      EXPECT_EQ("NEW" + std::to_string(i), Trimmed(after.substr(kCityOffset, kCityWidth)));
-      unlogged += !logged;
+      EXPECT_LE(unlogged + half_written, 1) << changes << " changes";
+      // morvane.dat goes only once the whole batch is on the disk.
+      if (!board.Exists("morvane.dat")) {
+        EXPECT_EQ(0, limit);
+        EXPECT_EQ((kUsers + 2) / 3, changes);
+      }
+      if (limit != 0 && result.signal == 0) {
+        ++ended_by_itself_under_the_limit;
+        EXPECT_EQ(1, result.exit_status);
+        EXPECT_EQ(0, half_written);
+      }
     }
-    EXPECT_LE(unlogged, 1) << changes << " changes";
-    // morvane.dat goes only once the whole batch is on the disk.
-    if (!board.Exists("morvane.dat")) {
-      EXPECT_EQ((kUsers + 2) / 3, changes);
-    }
+  }
+  if (!kWindowsPrograms) {
+    EXPECT_GT(ended_by_itself_under_the_limit, 0) << "every kill came before the cut write";
   }
 }
 

@@ -206,8 +206,6 @@ StartedProgram::StartedProgram(const std::string& program, const fs::path& direc
   argv_text.push_back(program_path);
   argv_text.insert(argv_text.end(), options.arguments.begin(), options.arguments.end());
   if (options.file_size_limit != 0) {
-    // An ignored signal stays ignored across exec, in the child too.
-    signal(SIGXFSZ, SIG_IGN);
     argv_text.insert(
         argv_text.begin(),
         {"/usr/bin/prlimit", "--fsize=" + std::to_string(options.file_size_limit), "--"});
@@ -233,8 +231,17 @@ StartedProgram::StartedProgram(const std::string& program, const fs::path& direc
   for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
     posix_spawn_file_actions_addclose(&actions, fd);
   }
+  // As a shell starts it: a file-size limit's signal at its default action.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), env.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(in_pipe[0]);
   close(out_pipe[1]);

@@ -42,8 +42,9 @@ struct RunOptions {
   bool as_nobody = false;
   // Bytes given on standard input (standard input is /dev/null otherwise).
   std::string input;
-  // The largest file the program may write, in bytes (RLIMIT_FSIZE, with
-  // SIGXFSZ ignored, so a write beyond it fails with EFBIG); 0: no limit.
+  // The largest file the program may write, in bytes (RLIMIT_FSIZE); 0: no
+  // limit. The program starts with SIGXFSZ at its default, as a shell starts
+  // it: one that does not ignore the signal is ended by a write beyond it.
   std::uint64_t file_size_limit = 0;
   // Words that run the program (a tracer such as strace), given its path and
   // arguments after them; empty: the program is run itself.

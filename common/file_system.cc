@@ -18,6 +18,8 @@ struct SystemRow {
 };
 
 constexpr SystemRow kSystemRows[] = {
+    // A missing file (a link to one too) that an opening must not create.
+    {ENOENT, ErrorNumber::kFileNotFound, true},
     {EACCES, ErrorNumber::kPathFileAccessError, true},
     {EPERM, ErrorNumber::kPathFileAccessError, true},
     {EISDIR, ErrorNumber::kPathFileAccessError, true},
@@ -50,6 +52,7 @@ constexpr struct WindowsRow {
   ErrorNumber number;
   bool kept_by_input_opening;
 } kWindowsRows[] = {
+    {2, ErrorNumber::kFileNotFound, true},          // ERROR_FILE_NOT_FOUND
     {5, ErrorNumber::kPathFileAccessError, true},   // ERROR_ACCESS_DENIED
     {32, ErrorNumber::kPathFileAccessError, true},  // ERROR_SHARING_VIOLATION
     {33, ErrorNumber::kPathFileAccessError, true},  // ERROR_LOCK_VIOLATION

@@ -94,6 +94,29 @@ bool SaysNoFile(int code) {
   throw Failure(ErrorNumber::kDeviceIoError, name, std::strerror(code));
 }
 
+// What stands at a name whose opening failed, when it is neither a file of
+// the disk nor a directory (whose refusals say so themselves); empty for
+// those and for nothing at all.
+std::string WhatIsThereInstead(const std::string& name) {
+  struct stat status;
+  if (::stat(name.c_str(), &status) != 0) return {};
+  if (S_ISSOCK(status.st_mode)) return "a socket";
+  if (S_ISFIFO(status.st_mode)) return "a named pipe";
+  if (S_ISCHR(status.st_mode)) return "a character device";
+  if (S_ISBLK(status.st_mode)) return "a block device";
+  return {};
+}
+
+// The failure of an opening: a socket opens as no file ("No such device or
+// address"), so the failure says what stands there instead.
+[[noreturn]] void RaiseOpeningFailure(Operation where, const std::string& name) {
+  const int code = errno;
+  const std::string instead = WhatIsThereInstead(name);
+  if (instead.empty()) RaiseFromSystem(code, where, name, DirectoryOf(code, name));
+  throw Failure(ErrorFromSystem(code, where, DirectoryOf(code, name)), name, std::strerror(code))
+      .Explain("it is " + instead);
+}
+
 // The links a path leads through, followed one at a time as an opening
 // follows them: more than the system's limit is a loop.
 constexpr int kMostLinksFollowed = 40;
@@ -268,7 +291,7 @@ class PosixFileSystem : public FileSystem {
       // A named pipe waits for its other end; an interrupt ends the wait.
       if (descriptor < 0 && errno == EINTR) StopWhenInterrupted();
     } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) RaiseFromErrno(where, name);
+    if (descriptor < 0) RaiseOpeningFailure(where, name);
     if (creation == Creation::kCreateNew) NoteMade(name, descriptor);
     return Opened(descriptor, name, where);
   }

@@ -29,6 +29,8 @@ TEST(ErrorFromSystem, MapsSystemCodesByOperation) {
       {ENOENT, Operation::kOpenInput, PathDirectory::kExists, ErrorNumber::kFileNotFound},
       {ENOENT, Operation::kOpenInput, PathDirectory::kMissing, ErrorNumber::kPathNotFound},
       {ENOTDIR, Operation::kOpenRandom, PathDirectory::kMissing, ErrorNumber::kPathNotFound},
+      {ENOENT, Operation::kOpenRandom, PathDirectory::kExists, ErrorNumber::kFileNotFound},
+      {ENOENT, Operation::kOpenRandom, PathDirectory::kMissing, ErrorNumber::kPathNotFound},
       {ENOENT, Operation::kRemove, PathDirectory::kExists, ErrorNumber::kFileNotFound},
       {EACCES, Operation::kOpenInput, PathDirectory::kExists, ErrorNumber::kPathFileAccessError},
       {EISDIR, Operation::kOpenOutput, PathDirectory::kExists, ErrorNumber::kPathFileAccessError},

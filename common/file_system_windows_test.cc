@@ -101,6 +101,7 @@ TEST_F(WindowsFileSystemTest, WindowsCodesMapAsTheirConditions) {
   EXPECT_EQ(ErrorNumber::kPathFileAccessError,
             ErrorFromSystem(WindowsCode{32}, Operation::kOpenInput));  // a sharing violation
   EXPECT_EQ(ErrorNumber::kFileNotFound, ErrorFromSystem(WindowsCode{2}, Operation::kOpenInput));
+  EXPECT_EQ(ErrorNumber::kFileNotFound, ErrorFromSystem(WindowsCode{2}, Operation::kOpenRandom));
   EXPECT_EQ(ErrorNumber::kFileNotFound,
             ErrorFromSystem(WindowsCode{112}, Operation::kOpenInput));  // kept by none
 }

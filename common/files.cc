@@ -164,7 +164,7 @@ void Files::OpenAppend(std::string_view name, int number, Delivery delivery) {
 
 // Asks for reading and writing; when that is refused, writing only, then
 // reading only.
-void Files::OpenRandom(std::string_view name, int number, int record_length) {
+void Files::OpenRandom(std::string_view name, int number, int record_length, Creation creation) {
   CheckOpening(name, number, Operation::kOpenRandom);
   if (record_length < 1 || record_length > kMaxRecordLength) {
     Raise(ErrorNumber::kIllegalFunctionCall, name);
@@ -175,7 +175,7 @@ void Files::OpenRandom(std::string_view name, int number, int record_length) {
   std::string refusal;  // the system's reason for the first access refused
   for (Access access : {Access::kReadWrite, Access::kWrite, Access::kRead}) {
     try {
-      system_file = file_system_.Open(path, access, Creation::kCreate, Operation::kOpenRandom);
+      system_file = file_system_.Open(path, access, creation, Operation::kOpenRandom);
       granted = access;
       break;
     } catch (const Failure& failure) {

@@ -48,7 +48,9 @@ class Files {
   // plants links in between the two for this to hold; 55 when the name
   // cannot be taken so.
   void OpenOutputNew(std::string_view name, int number);
-  void OpenRandom(std::string_view name, int number, int record_length = 128);
+  // A missing file is created (kCreate), or is 53 (kMustExist).
+  void OpenRandom(std::string_view name, int number, int record_length = 128,
+                  Creation creation = Creation::kCreate);
   // Output whose file is replaced whole or not at all: the same opening
   // errors as OpenOutput, raised here, but the file keeps its content while
   // the text is held in memory; closing replaces the content in place

@@ -20,6 +20,8 @@ auto HandWrittenFile::Placed(std::string_view entry, int line, const Read& read)
     failure.AtLine(line);
     if (failure.number() == ErrorNumber::kInputPastEndOfFile) {
       failure.Explain("no " + std::string(entry));
+    } else if (!failure.detail().empty()) {  // what the rule found wrong
+      failure.Explain(failure.detail() + " in the " + std::string(entry));
     } else if (failure.reason().empty()) {
       failure.Explain("the " + std::string(entry));
     }

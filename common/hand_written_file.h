@@ -26,8 +26,9 @@ class HandWrittenFile {
   // The reading rules (common/reading_rules.h) with the failure placed at
   // `line` (by default where the read begins). `entry` names what is read,
   // "SYSOP level": when the file ends first, the failure's detail is
-  // "no SYSOP level"; any other failure not of the system says "the SYSOP
-  // level".
+  // "no SYSOP level"; a rule's own detail gets the entry after it ("double
+  // quote not closed in the city"); any other failure not of the system says
+  // "the SYSOP level".
   std::string ReadLine(std::string_view entry);
   void ReadField(std::string& text, std::string_view entry, int line = 0);
   float ReadNumericField(std::string_view entry);

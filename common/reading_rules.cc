@@ -22,6 +22,12 @@ constexpr int kNul = 0;
   Raise(ErrorNumber::kIllegalFunctionCall, in.name());
 }
 
+// Raises 5 for a quoted text of a hand-written file that its line or the
+// file ends before the closing quote.
+[[noreturn]] void RaiseQuoteNotClosed(const ByteSource& in) {
+  throw Failure(ErrorNumber::kIllegalFunctionCall, in.name()).Explain("double quote not closed");
+}
+
 // Bytes a rule passes over without keeping them (blanks, NULs, line feeds)
 // do not lengthen the text, but more of them in one field or line than a
 // text may hold are cut as a text that long is: so an input of nothing but
@@ -99,6 +105,7 @@ class ByteSet {
 
 // The bytes where each rule stops its run of plain bytes.
 constexpr QuoteOrNul kQuotedStops;
+constexpr ByteSet kQuotedStopsOnItsLine(std::string_view("\"\r\n\0", 4));
 constexpr ByteSet kUnquotedStops(std::string_view(",\r\n\0", 4));
 constexpr ByteSet kNumericStops(" ,\r\n");
 constexpr ByteSet kLineStops(std::string_view("\r\n\0", 3));
@@ -125,15 +132,23 @@ int GatherRun(ByteSource& in, const Stops& stops, std::string& text) {
   return ByteSource::kEnd;
 }
 
+// A quoted text of a file written by hand ends on its own line; in any other
+// file it runs to the next quote, line ends included, or to the end.
+int GatherQuotedRun(ByteSource& in, std::string& text) {
+  if (LineFeedEndsLine(in)) return GatherRun(in, kQuotedStopsOnItsLine, text);
+  return GatherRun(in, kQuotedStops, text);
+}
+
 void ReadQuotedField(ByteSource& in, std::string& text) {
   in.Skip();  // the opening quote
-  int byte = GatherRun(in, kQuotedStops, text);
+  int byte = GatherQuotedRun(in, text);
   Passed passed;
   while (byte == kNul) {
     passed.Count(in);
     in.Skip();
-    byte = GatherRun(in, kQuotedStops, text);
+    byte = GatherQuotedRun(in, text);
   }
+  if (byte != kQuote && LineFeedEndsLine(in)) RaiseQuoteNotClosed(in);
   if (byte == kQuote) in.Skip();
   FinishField(in);
 }

@@ -27,12 +27,15 @@ inline constexpr char kLineEnd[] = "\r\n";
 //              return ends a line, and the unquoted or numeric field it ends,
 //              exactly as a carriage return and line feed do: it is consumed,
 //              so the end-of-file test after the last line sees past it.
-//              Inside a quoted field a line feed stays part of the text, as a
-//              carriage return does. The rule of the files the operator
-//              writes by hand (tov.prm, morvane.prm, morvane.dat), which a
-//              Linux editor ends with a line feed alone; a mixed file reads
-//              line by line. A carriage return alone still ends a line, so a
-//              line feed and a carriage return are two line ends here.
+//              A quoted text ends on its own line: a carriage return, a line
+//              feed or the end of the source before its closing quote raises
+//              5 (the double quote not closed). The rule of the files the
+//              operator writes by hand (tov.prm, morvane.prm, morvane.dat),
+//              which a Linux editor ends with a line feed alone (tov.prm is
+//              read by lines and numbers, where a quote is a byte like any
+//              other); a mixed file reads line by line. A carriage return
+//              alone still ends a line, so a line feed and a carriage return
+//              are two line ends here.
 //              Such a source also passes over a UTF-8 byte-order mark at its
 //              start (a Windows editor writes one) and counts its lines, so
 //              that a failure can name the line (ByteSource::Line).
@@ -146,7 +149,8 @@ class TextSource : public ByteSource {
 // as the source's LineEnds say.
 
 // Field-reading rule: one quoted or unquoted text field. Raises 62 when the
-// source ends before any byte other than blanks.
+// source ends before any byte other than blanks; with kCrLfOrLf, 5 for a
+// quoted text whose line ends before its closing quote.
 std::string ReadField(ByteSource& in);
 // The same into `text`, whose former content is replaced (its room is reused).
 void ReadFieldInto(ByteSource& in, std::string& text);

@@ -48,13 +48,11 @@ bool HoldsLoneLineFeed(std::string_view text) {
   return false;
 }
 
-// Reads the text whole and in pieces of one byte; both must give `expected`.
-// A text without a lone line feed must read the same with either line ends.
+// Reads the text whole and in pieces of one byte with each line ends of
+// `modes`; every read must give `expected`.
 template <typename Rule, typename Value>
-void ExpectReadsAs(const std::string& text, Rule rule, const std::vector<Value>& expected,
-                   LineEnds line_ends = LineEnds::kCrLf) {
-  std::vector<LineEnds> modes = {line_ends};
-  if (!HoldsLoneLineFeed(text)) modes = {LineEnds::kCrLf, LineEnds::kCrLfOrLf};
+void ExpectReadsAsIn(const std::vector<LineEnds>& modes, const std::string& text, Rule rule,
+                     const std::vector<Value>& expected) {
   for (LineEnds mode : modes) {
     const bool crlf = mode == LineEnds::kCrLf;
     TextSource whole(text, mode);
@@ -64,6 +62,16 @@ void ExpectReadsAs(const std::string& text, Rule rule, const std::vector<Value>&
     EXPECT_EQ(expected, ReadAll(pieces, rule))
         << "piecewise, " << (crlf ? "kCrLf: " : "kCrLfOrLf: ") << testing::PrintToString(text);
   }
+}
+
+// The same; a text without a lone line feed must read the same with either
+// line ends.
+template <typename Rule, typename Value>
+void ExpectReadsAs(const std::string& text, Rule rule, const std::vector<Value>& expected,
+                   LineEnds line_ends = LineEnds::kCrLf) {
+  std::vector<LineEnds> modes = {line_ends};
+  if (!HoldsLoneLineFeed(text)) modes = {LineEnds::kCrLf, LineEnds::kCrLfOrLf};
+  ExpectReadsAsIn(modes, text, rule, expected);
 }
 
 using Texts = std::vector<std::string>;
@@ -85,12 +93,55 @@ TEST(FieldReadingRule, ReadsFields) {
       {"A\0B,\"C\0D\""s, {"AB", "CD"}},
       {"\"AB\"   ,CD", {"AB", "CD"}},
       {"\"AB\"CD\r\n", {"AB", "CD"}},
-      {"\"A,B\r\nC\"\r\n", {"A,B\r\nC"}},
-      {"\"no closing quote", {"no closing quote"}},
       {"AB\x1a,CD\r\n", {"AB"}},
       {std::string(1000, 'x') + "\r\n", {std::string(1000, 'x')}},
   };
   for (const TextCase& c : cases) ExpectReadsAs(c.bytes, ReadField, c.expected);
+}
+
+// A work file's quoted text runs to the next quote, line ends included, or
+// to the end of the file.
+TEST(FieldReadingRule, AQuotedTextOfAWorkFileRunsToTheNextQuote) {
+  const TextCase cases[] = {
+      {"\"A,B\r\nC\"\r\n", {"A,B\r\nC"}},
+      {"\"A\nB\",C\r\n", {"A\nB", "C"}},
+      {"\"no closing quote", {"no closing quote"}},
+  };
+  for (const TextCase& c : cases)
+    ExpectReadsAsIn({LineEnds::kCrLf}, c.bytes, ReadField, c.expected);
+}
+
+// A quoted text of a file written by hand ends on its own line: a line end,
+// the end of the file or its mark before the closing quote raises 5, saying
+// so; the fields before it read as ever.
+TEST(FieldReadingRule, AQuotedTextOfAHandWrittenFileNotClosedOnItsLineRaises) {
+  struct Case {
+    std::string bytes;
+    Texts before;
+  };
+  const Case cases[] = {
+      {"tom baker,\"Bern\r\ncarol adams,Zug\r\n", {"tom baker"}},
+      {"tom baker,\"Bern\ncarol adams,\"Zug\"\n", {"tom baker"}},
+      {"A,\"B\rC\"", {"A"}},
+      {"\"USERS\nNorthwick\n", {}},
+      {"\"OK, kept\" ,\"  \"\n\"open", {"OK, kept", "  "}},
+      {"A,\"B\x1a\"", {"A"}},
+      {"\"A\0\0"s, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, c.bytes.size()}) {
+      PiecewiseSource in(c.bytes, piece, LineEnds::kCrLfOrLf);
+      for (const std::string& field : c.before) EXPECT_EQ(field, ReadField(in));
+      try {
+        ReadField(in);
+        ADD_FAILURE() << "no error, pieces of " << piece;
+      } catch (const Failure& failure) {
+        EXPECT_EQ(ErrorNumber::kIllegalFunctionCall, failure.number());
+        EXPECT_EQ("double quote not closed", failure.detail());
+      }
+    }
+  }
 }
 
 TEST(FieldReadingRule, QuotedLineReadsBackIntoTheSameTexts) {
@@ -154,7 +205,6 @@ TEST(LineFeedAloneEndingLines, FieldReadingRule) {
       {"A\r\nB\nC,D\r\n", {"A", "B", "C", "D"}},  // mixed, line by line
       {"  AB  \n\tCD \n", {"AB", "CD"}},          // trailing blanks
       {"\nABC\n", {"", "ABC"}},                   // an empty line
-      {"\"A\nB\",C\n", {"A\nB", "C"}},            // kept in a quoted field
       {"\"AB\"  \nCD", {"AB", "CD"}},             // after the closing quote
       {"\"AB\"\n", {"AB"}},                       // then at the end
       {"A\n\x1aZ\n", {"A"}},                      // right before the mark
@@ -265,8 +315,8 @@ TEST(LineCount, CountsTheLinesOfAHandWrittenFile) {
       {"A\r\nB\r\n", {1, 2, 3}},
       {"A\nB\nC", {1, 2, 3, 3}},
       {"A\rB\n\rC\n", {1, 2, 3, 4, 5}},
-      {"\"X\r\nY\",Z\n", {1, 2, 3}},
-      {"\xEF\xBB\xBF\"X\r\nY\",Z\n", {1, 2, 3}},
+      {"\"X,Y\"\r\nZ\n", {1, 2, 3}},
+      {"\xEF\xBB\xBF\"X\"\r\nZ\n", {1, 2, 3}},
       {"A\x1a\nB\n", {1, 1}},
   };
   for (const Case& c : cases) {

@@ -12,6 +12,8 @@
 // least one byte; no NUL and no end-of-file mark reaches a result; an
 // unquoted field has no comma or line end and is trimmed; a line holds a
 // carriage return only right after a line feed, and with kCrLfOrLf neither.
+// With kCrLfOrLf a quoted field raises 5 exactly when a line end or the end
+// comes before its closing quote, and holds no line end when it is read.
 // The numeric-value rule is compared with strtod on the decimal number the
 // text begins with.
 #include <cerrno>
@@ -87,6 +89,20 @@ Outcome Apply(Rule rule, ByteSource& in) {
 bool OnlyBlanks(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
 bool Holds(std::string_view text, char byte) { return text.find(byte) != std::string_view::npos; }
 
+// Whether a field read from `rest` is a quoted one.
+bool BeginsQuoted(std::string_view rest) {
+  const std::size_t first = rest.find_first_not_of(' ');
+  return first != std::string_view::npos && rest[first] == '"';
+}
+
+// Whether the quoted field at the start of `rest` meets a line end or the end
+// before its closing quote.
+bool QuoteNotClosedOnItsLine(std::string_view rest) {
+  const std::size_t opening = rest.find('"');
+  const std::size_t stop = rest.find_first_of("\"\r\n", opening + 1);
+  return stop == std::string_view::npos || rest[stop] != '"';
+}
+
 // The per-step checks, on the source read a byte at a time. `text` is what
 // the source can deliver (up to the end-of-file mark).
 void CheckStep(Rule rule, LineEnds line_ends, std::string_view text, std::size_t before,
@@ -96,9 +112,12 @@ void CheckStep(Rule rule, LineEnds line_ends, std::string_view text, std::size_t
     const bool past_end = *number == ErrorNumber::kInputPastEndOfFile;
     const bool too_long =
         *number == ErrorNumber::kIllegalFunctionCall && rest.size() > kMaxTextLength;
-    Require(
-        past_end || too_long || (rule == Rule::kNumericField && *number == ErrorNumber::kOverflow),
-        "a read raised an unexpected error number");
+    const bool not_closed = *number == ErrorNumber::kIllegalFunctionCall &&
+                            line_ends == LineEnds::kCrLfOrLf && rule == Rule::kField &&
+                            BeginsQuoted(rest) && QuoteNotClosedOnItsLine(rest);
+    Require(past_end || too_long || not_closed ||
+                (rule == Rule::kNumericField && *number == ErrorNumber::kOverflow),
+            "a read raised an unexpected error number");
     if (past_end)
       Require(rule == Rule::kLine ? rest.empty() : OnlyBlanks(rest), "62 with bytes left");
     return;
@@ -128,9 +147,12 @@ void CheckStep(Rule rule, LineEnds line_ends, std::string_view text, std::size_t
     }
     return;
   }
-  const bool quoted = rest[rest.find_first_not_of(' ')] == '"';
-  if (quoted) {
+  if (BeginsQuoted(rest)) {
     Require(!Holds(result, '"'), "a quoted field holds a quote");
+    if (line_ends == LineEnds::kCrLfOrLf) {
+      Require(!QuoteNotClosedOnItsLine(rest), "a quoted field not closed on its line was read");
+      Require(!Holds(result, '\r') && !Holds(result, '\n'), "a quoted field runs past its line");
+    }
     return;
   }
   Require(!Holds(result, ',') && !Holds(result, '\r') && !Holds(result, '\n'),

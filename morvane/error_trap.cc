@@ -31,6 +31,8 @@ void AppendErrorEntry(Files& files, const std::string& entry_text) {
 }  // namespace
 
 std::string TrapNotice(ErrorEntry entry, const Failure& failure) {
+  // What stands at a name "not found" instead of a file, when it is known.
+  const std::string instead = failure.detail().empty() ? "" : ": " + failure.detail();
   std::string what;
   switch (entry) {
     case ErrorEntry::kParameterFile:
@@ -47,6 +49,7 @@ std::string TrapNotice(ErrorEntry entry, const Failure& failure) {
       what = "untrapped " + FailureText(failure);
       break;
   }
+  if (entry != ErrorEntry::kGeneral) what += instead;
   return what + "; see " + std::string(kLogFileName);
 }
 

@@ -29,6 +29,7 @@ ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure,
 // as they are on the disk; a general failure carries its place as
 // FailureText (common/error.h) tells it:
 //   "morvane.dat not found; see morvane.log"
+//   "morvane.dat not found: it is a socket; see morvane.log"
 //   "untrapped error 62: Input past end of file (morvane.dat, line 12: no city); see morvane.log"
 //   "untrapped error 75: Path/File access error (USERS: Is a directory); see morvane.log"
 std::string TrapNotice(ErrorEntry entry, const Failure& failure);

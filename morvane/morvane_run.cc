@@ -222,16 +222,13 @@ void CityUpdate::RefuseUserFileInAnotherRole() {
   }
 }
 
-// Checked before the opening, which would create a missing file.
+// A missing user file (a link to a missing file too) is 53, never created:
+// it is most often a misspelt name, and a batch applied to an empty file
+// would be lost, every entry not found.
 void CityUpdate::OpenUserFile() {
   RefuseUserFileInAnotherRole();
-  const std::string& user_file = parameters_.user_file_name;
-  const bool missing = !platform_.file_system.Identify(user_file);
-  files_.OpenRandom(user_file, kUserFileNumber, kRecordLength);
-  if (missing && notices_ == Notices::kOnStandardError) {
-    TellOnStandardError(kProgramName, platform_.console, Audience::kWhenScreenUnseen,
-                        CreatedEmptyNotice(user_file));
-  }
+  files_.OpenRandom(parameters_.user_file_name, kUserFileNumber, kRecordLength,
+                    Creation::kMustExist);
   files_.MapFields(kUserFileNumber, {kNameWidth, kMiddleWidth, kCityWidth, kTailWidth});
 }
 

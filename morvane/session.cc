@@ -24,15 +24,16 @@ Parameters ReadParameters(Files& files, int number) {
   Parameters parameters;
   const int name_line = file.Line();
   file.ReadField(parameters.user_file_name, "user file name");
-  // Its opening would raise the same number, naming no file.
+  const int city_line = file.Line();
+  file.ReadField(parameters.default_city, "default city", city_line);
+  file.MakeCodePage437(parameters.default_city, "default city", city_line);
+  // Told once both fields are read, where the opening would raise the same
+  // number, naming no file.
   if (parameters.user_file_name.empty()) {
     throw Failure(ErrorNumber::kBadFileNameOrNumber, std::string(kParameterFileName))
         .AtLine(name_line)
         .Explain("no user file name");
   }
-  const int city_line = file.Line();
-  file.ReadField(parameters.default_city, "default city", city_line);
-  file.MakeCodePage437(parameters.default_city, "default city", city_line);
   return parameters;
 }
 

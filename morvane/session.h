@@ -39,8 +39,8 @@ struct SessionEntry {
 // failure of a read names the file and the line.
 
 // Two separate field reads from the open parameter file. Raises 62 when the
-// file holds fewer than two fields, and 52 (as the opening of an empty name
-// would) when the first is empty.
+// file holds fewer than two fields, and then 52 (as the opening of an empty
+// name would) when the first is empty.
 Parameters ReadParameters(Files& files, int number);
 
 // One session entry: the name field, then the city field. Raises 62 when the

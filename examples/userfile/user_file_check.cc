@@ -29,9 +29,9 @@ bool HoldsLowerCase(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return UpperCaseByte(c) != c; });
 }
 
-// An unquoted field of morvane.dat loses its leading blanks and tabs, ends at
-// a comma or carriage return and drops line feeds; one that begins with a
-// double quote is a quoted field, which ends at the next double quote.
+// An unquoted field of morvane.dat loses its leading blanks and tabs and ends
+// at a comma or a line end; one that begins with a double quote is a quoted
+// field, which ends at the next double quote on its line.
 bool CanBeUnquoted(std::string_view name) {
   return !name.empty() && name.front() != ' ' && name.front() != '\t' && name.front() != '"' &&
          name.find_first_of(",\r\n") == std::string_view::npos;
@@ -153,6 +153,9 @@ std::vector<std::string> ReasonsMorvaneNeverMatches(std::string_view name_field)
   if (HoldsLowerCase(name)) reasons.push_back("it holds lower-case letters");
   if (Holds(name, '\0')) reasons.push_back("it holds a zero byte");
   if (Holds(name, kEndOfFileMark)) reasons.push_back("it holds byte 26");
+  if (name.find_first_of("\r\n") != std::string_view::npos) {
+    reasons.push_back("it holds a line end, which no field of morvane.dat can hold");
+  }
   if (Holds(name, '"') && !CanBeUnquoted(name)) {
     reasons.push_back(
         "no field of morvane.dat can hold it (a double quote together with a comma, a line end, "

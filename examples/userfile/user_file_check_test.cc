@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error.h"
 #include "common/reading_rules.h"
 #include "common/user_record.h"
 #include "morvane/session.h"
@@ -97,7 +98,9 @@ TEST(UserFileCheckTest, ReportsNamesTheProgramsTreatOtherwise) {
         "record 1: name \"ANN \\x1ASMITH\" holds byte 26: tov lists it as a blank and morvane "
         "logs it as a blank"}},
       {"ANN SMITH\r\n",
-       {"record 1: name \"ANN SMITH\\x0D\\x0A\" holds a carriage return: tov lists it as a blank",
+       {"record 1: morvane never matches name \"ANN SMITH\\x0D\\x0A\": it holds a line end, "
+        "which no field of morvane.dat can hold",
+        "record 1: name \"ANN SMITH\\x0D\\x0A\" holds a carriage return: tov lists it as a blank",
         "record 1: name \"ANN SMITH\\x0D\\x0A\" holds a line feed: tov lists it as a blank"}},
   };
   for (const Case& c : cases) {
@@ -186,8 +189,13 @@ std::vector<std::string> Spellings(std::string_view name_field) {
 
 bool SomeSpellingMatches(const std::string& name_field) {
   for (const std::string& line : Spellings(name_field)) {
-    TextSource session_data(line);
-    std::string name = ReadField(session_data);
+    TextSource session_data(line, LineEnds::kCrLfOrLf);
+    std::string name;
+    try {
+      name = ReadField(session_data);
+    } catch (const Failure&) {
+      continue;  // a quoted text not closed on its line
+    }
     morvane::NormaliseName(name);
     if (name == name_field) return true;
   }
@@ -207,6 +215,8 @@ TEST(UserFileCheckTest, AgreesWithHowMorvaneReadsAndComparesNames) {
       " \"A\"",
       "A\r\nB",
       "A\r\n\"B\"",
+      "A\nB",
+      "A B\r",
       std::string("A\0B", 3),
       "A\x1a"
       "B",

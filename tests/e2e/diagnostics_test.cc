@@ -1,9 +1,11 @@
 // What the programs tell on standard error, line by line: each line begins
 // with the program's name, a failure of the system names its file and the
-// system's reason, a user file created empty is told, and output that cannot
-// be written is an error.
+// system's reason, a user file created empty or missing is told, and output
+// that cannot be written is an error.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +121,21 @@ TEST(DiagnosticsTest, MorvaneFailuresNameItsFilesAsTheyAreOnTheDisk) {
            1,
            "morvane: untrapped error 75: Path/File access error (USERS: " + IsADirectory() +
                "); see morvane.log\n"},
+          // Both fields are read before the user file name is looked at.
+          {"morvane.prm holding one empty line",
+           [](const ScratchDir& d) { d.Write("morvane.prm", "\n"); }, 1,
+           "morvane: untrapped error 62: Input past end of file (morvane.prm, line 2: no default "
+           "city); see morvane.log\n"},
+          {"morvane.prm without a user file name",
+           [](const ScratchDir& d) { d.Write("morvane.prm", ",Northwick\r\n"); }, 1,
+           "morvane: untrapped error 52: Bad file name or number (morvane.prm, line 1: no user "
+           "file name); see morvane.log\n"},
+          {"the user file missing", [](const ScratchDir& d) { fs::remove(d / "USERS"); }, 1,
+           "morvane: user file USERS not found; see morvane.log\n"},
+          {"the user file's directory missing",
+           [](const ScratchDir& d) { d.Write("morvane.prm", "nodir/USERS\r\nNorthwick\r\n"); }, 1,
+           "morvane: untrapped error 76: Path not found (nodir/USERS: " +
+               SystemReason(Reason::kNoSuchDirectory) + "); see morvane.log\n"},
           {"morvane.prm is a directory",
            [](const ScratchDir& d) { MakeDirectory(d, "morvane.prm"); }, 1,
            "morvane: untrapped error 75: Path/File access error (morvane.prm: " + IsADirectory() +
@@ -151,8 +168,10 @@ TEST(DiagnosticsTest, MorvaneOnAReadOnlyUserFileNamesIt) {
   EXPECT_EQ(Board(), dir.Read("USERS"));
 }
 
-// The parameter files name the user file in lower case; the board's is USERS.
-TEST(DiagnosticsTest, AUserFileCreatedEmptyIsToldAndTheStatusStays) {
+// The parameter files name the user file in lower case; the board's is USERS:
+// tov creates it and says so, morvane ends with its user-file entry and
+// keeps the batch.
+TEST(DiagnosticsTest, AMisspeltUserFileIsTold) {
   SKIP_FOR_WINDOWS_PROGRAMS("on Windows users and USERS are one file");
   ScratchDir dir;
   WriteBoard(dir);
@@ -166,29 +185,51 @@ TEST(DiagnosticsTest, AUserFileCreatedEmptyIsToldAndTheStatusStays) {
   fs::remove(dir / "users");
 
   const RunResult morvane = RunProgram("morvane", dir.path());
-  EXPECT_EQ(0, morvane.exit_status);
-  EXPECT_EQ("morvane: user file users was not found and was created empty\n", morvane.err);
-  EXPECT_EQ("", dir.Read("users"));
+  EXPECT_EQ(1, morvane.exit_status);
+  EXPECT_EQ("morvane: user file users not found; see morvane.log\n", morvane.err);
+  EXPECT_FALSE(dir.Exists("users"));
   EXPECT_EQ(Board(), dir.Read("USERS"));
+  EXPECT_EQ("ann smith,Greenvale\r\n", dir.Read("morvane.dat"));
 }
 
-// Only a file that was not there is told: not an empty one, not one a dry
-// run only pretends to create.
-TEST(DiagnosticsTest, AnEmptyUserFileOrADryRunTellsNothing) {
+// Only a file that was not there is told, not an empty one.
+TEST(DiagnosticsTest, AnEmptyUserFileTellsNothing) {
+  for (const std::string program : {"tov", "morvane"}) {
+    SCOPED_TRACE(program);
+    ScratchDir dir;
+    WriteBoard(dir);
+    dir.Write("USERS", "");
+    const RunResult result = RunProgram(program, dir.path());
+    EXPECT_EQ(0, result.exit_status);
+    EXPECT_EQ("", result.err);
+  }
+}
+
+// A socket opens as no file: its number and entry are a missing file's, and
+// standard error says what stands there.
+TEST(DiagnosticsTest, MorvaneSaysThatMorvaneDatIsASocket) {
+  SKIP_FOR_WINDOWS_PROGRAMS("a Linux socket is nothing a Windows program opens");
   ScratchDir dir;
   WriteBoard(dir);
-  dir.Write("USERS", "");
-  const RunResult tov = RunProgram("tov", dir.path());
-  EXPECT_EQ(0, tov.exit_status);
-  EXPECT_EQ("", tov.err);
+  fs::remove(dir / "morvane.dat");
+  const int socket_descriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_LE(0, socket_descriptor);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (dir / "morvane.dat").string();
+  ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+  path.copy(address.sun_path, path.size());
+  ASSERT_EQ(0,
+            bind(socket_descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+  close(socket_descriptor);
 
-  fs::remove(dir / "USERS");
-  RunOptions dry_run;
-  dry_run.arguments = {"--dry-run"};
-  const RunResult morvane = RunProgram("morvane", dir.path(), dry_run);
-  EXPECT_EQ(0, morvane.exit_status);
-  EXPECT_EQ("", morvane.err);
-  EXPECT_FALSE(dir.Exists("USERS"));
+  const RunResult result = RunProgram("morvane", dir.path());
+
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_EQ("morvane: morvane.dat not found: it is a socket; see morvane.log\n", result.err);
+  EXPECT_EQ("Session data file (MORVANE.DAT) not found on 12-20-1989 at 10:15:07\r\n \r\n",
+            dir.Read("morvane.log"));
+  EXPECT_EQ(Board(), dir.Read("USERS"));
 }
 
 // Runs the program in `directory` with its standard output on /dev/full.

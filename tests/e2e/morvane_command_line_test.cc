@@ -88,7 +88,12 @@ TEST(MorvaneDryRunTest, PrintsWhatTheRunThenLogs) {
       {"a change and a name not found", {}, 0},
       {"no session data file",
        [](const ScratchDir& dir) { std::filesystem::remove(dir / "morvane.dat"); }, 1},
-      {"no user file", [](const ScratchDir& dir) { std::filesystem::remove(dir / "USERS"); }, 0},
+      {"no user file", [](const ScratchDir& dir) { std::filesystem::remove(dir / "USERS"); }, 1},
+      {"a double quote not closed on its line",
+       [](const ScratchDir& dir) {
+         dir.Write("morvane.dat", Lines({"john sample,Eastby", "mary example,\"Zug", "x,y"}));
+       },
+       1},
       {"a log ending with its end-of-file mark",
        [](const ScratchDir& dir) { dir.Write("morvane.log", "earlier\r\n\x1a"); }, 0},
       {"a session data file ending in an empty line",

@@ -1,10 +1,11 @@
 // The city updater run as a program where an operator's slip would cost data:
-// the user file named as one of its own files, and a session data file that
-// the erase command leaves in place.
+// the user file named as one of its own files or misspelt, a double quote
+// left open, and a session data file that the erase command leaves in place.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -124,6 +125,123 @@ TEST(MorvaneSafetyTest, LogThatIsAnotherRolesFileEndsWithTheFatalReport) {
     EXPECT_EQ(parameters, dir.Read("morvane.prm"));
     EXPECT_EQ(kSession, dir.Read("morvane.dat"));
     EXPECT_FALSE(dir.Exists("USERS"));
+  }
+}
+
+// A double quote not closed on its line ends the run with error 5 at that
+// entry: no record takes a line end or the next lines, the entries before it
+// stay applied and logged, and morvane.dat is kept for the run after the fix.
+TEST(MorvaneSafetyTest, ADoubleQuoteNotClosedOnItsLineEndsTheRunAtItsEntry) {
+  struct Case {
+    std::string what;
+    std::string parameters;
+    std::string session;
+    std::string place;  // of the diagnostic
+    bool first_applied;
+  };
+  const std::string parameters = Lines({"USERS", "Northwick"});
+  const Case cases[] = {
+      {"a city at the end of its line", parameters,
+       Lines({"carol adams,Zug", "tom baker,\"Bern", "mary example,Basel"}),
+       "morvane.dat, line 2: double quote not closed in the city", true},
+      {"a city at a line feed alone", parameters,
+       "carol adams,Zug\ntom baker,\"Bern\nmary example,\"Basel\"\n",
+       "morvane.dat, line 2: double quote not closed in the city", true},
+      {"a name", parameters, Lines({"carol adams,Zug", "\"tom baker,Bern", "mary example,Basel"}),
+       "morvane.dat, line 2: double quote not closed in the name", true},
+      {"a city at the end of the file", parameters, "carol adams,Zug\r\ntom baker,\"Bern",
+       "morvane.dat, line 2: double quote not closed in the city", true},
+      {"a city at the end-of-file mark", parameters,
+       "carol adams,Zug\r\ntom baker,\"Bern\x1a\"\r\n",
+       "morvane.dat, line 2: double quote not closed in the city", true},
+      {"the user file name", "\"USERS\r\nNorthwick\r\n", Lines({"carol adams,Zug"}),
+       "morvane.prm, line 1: double quote not closed in the user file name", false},
+      {"the default city", "USERS,\"Northwick\nNorth\"\n", Lines({"carol adams,Zug"}),
+       "morvane.prm, line 1: double quote not closed in the default city", false},
+  };
+  const std::string users = MakeRecord("CAROL ADAMS", 10, "OLDTOWN", 'c') +
+                            MakeRecord("TOM BAKER", 10, "BASEL", 't') +
+                            MakeRecord("MARY EXAMPLE", 10, "NORTHWICK", 'm');
+  std::string changed = users;
+  changed.replace(kCityOffset, kCityWidth, "ZUG" + std::string(kCityWidth - 3, ' '));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("morvane.prm", c.parameters);
+    dir.Write("USERS", users);
+    dir.Write("morvane.dat", c.session);
+    dir.Write("morvane.log", kEarlierLog);
+
+    const RunResult result = RunProgram("morvane", dir.path());
+
+    EXPECT_EQ(1, result.exit_status);
+    EXPECT_EQ(
+        "morvane: untrapped error 5: Illegal function call (" + c.place + "); see morvane.log\n",
+        result.err);
+    EXPECT_EQ(c.first_applied ? changed : users, dir.Read("USERS"));
+    const std::string applied =
+        c.first_applied ? Lines({"     CAROL ADAMS's city changed from OLDTOWN to ZUG"}) : "";
+    EXPECT_EQ(kEarlierLog + applied +
+                  Lines({"Untrapped error number 5 encountered on 12-20-1989 at 10:15:07", " "}),
+              dir.Read("morvane.log"));
+    EXPECT_EQ(c.session, dir.Read("morvane.dat"));
+    EXPECT_EQ(c.parameters, dir.Read("morvane.prm"));
+  }
+}
+
+// A user file name that leads to no file (misspelt, a link to a file that is
+// gone) ends the run with the user file's entry before any entry is read:
+// nothing is created, morvane.dat is kept, and the dry run tells the same. A
+// missing directory keeps its own number.
+TEST(MorvaneSafetyTest, AUserFileThatIsNotThereIsNotCreated) {
+  struct Case {
+    std::string user_file;
+    std::function<void(const ScratchDir&)> arrange;
+    std::string entry;
+    std::string told;
+  };
+  const std::string not_found = "Specified User file not found on 12-20-1989 at 10:15:07";
+  const Case cases[] = {
+      {"users", {}, not_found, "morvane: user file users not found; see morvane.log\n"},
+      {"LINK", [](const ScratchDir& dir) { std::filesystem::create_symlink("gone", dir / "LINK"); },
+       not_found, "morvane: user file LINK not found; see morvane.log\n"},
+      {"nodir/USERS",
+       {},
+       "Untrapped error number 76 encountered on 12-20-1989 at 10:15:07",
+       "morvane: untrapped error 76: Path not found (nodir/USERS: " +
+           SystemReason(Reason::kNoSuchDirectory) + "); see morvane.log\n"},
+  };
+  const std::string users = MakeRecord("JOHN SAMPLE", 10, "NORTHWICK", 'j');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user_file);
+    for (const bool dry : {true, false}) {
+      SCOPED_TRACE(dry ? "dry run" : "run");
+      ScratchDir dir;
+      dir.Write("morvane.prm", Lines({c.user_file, "Northwick"}));
+      dir.Write("USERS", users);
+      dir.Write("morvane.dat", kSession);
+      dir.Write("morvane.log", kEarlierLog);
+      if (c.arrange) c.arrange(dir);
+      RunOptions options;
+      if (dry) options.arguments = {"--dry-run"};
+
+      const RunResult result = RunProgram("morvane", dir.path(), options);
+
+      EXPECT_EQ(1, result.exit_status);
+      EXPECT_EQ(dry ? "" : c.told, result.err);
+      EXPECT_EQ(dry ? Lines({c.entry, " "}) : "", result.out);
+      EXPECT_EQ(kEarlierLog + (dry ? "" : Lines({c.entry, " "})), dir.Read("morvane.log"));
+      EXPECT_EQ(kSession, dir.Read("morvane.dat"));
+      EXPECT_EQ(users, dir.Read("USERS"));
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+      }
+      std::sort(names.begin(), names.end());
+      std::vector<std::string> expected = {"USERS", "morvane.dat", "morvane.log", "morvane.prm"};
+      if (c.arrange) expected.insert(expected.begin(), "LINK");
+      EXPECT_EQ(expected, names);
+    }
   }
 }
 

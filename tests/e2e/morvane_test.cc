@@ -99,12 +99,13 @@ TEST_F(MorvaneTest, ChangesOnlyTheCityOfTheFirstMatchingRecord) {
   EXPECT_FALSE(dir_.Exists("morvane.dat"));
 }
 
-TEST_F(MorvaneTest, MissingUserFileIsCreatedEmptyAndEveryEntryIsNotFound) {
+TEST_F(MorvaneTest, EmptyUserFileFindsNoEntry) {
+  dir_.Write(kUserFile, "");
   dir_.Write("morvane.dat", Lines({"john sample,Greenvale", "mary example,*"}));
   const RunResult result = Run();
 
   EXPECT_EQ(0, result.exit_status) << result.err;
-  EXPECT_EQ("morvane: user file USERS was not found and was created empty\n", result.err);
+  EXPECT_EQ("", result.err);
   EXPECT_EQ("", dir_.Read(kUserFile));
   EXPECT_FALSE(dir_.Exists("morvane.dat"));
   EXPECT_EQ(
@@ -190,6 +191,7 @@ TEST_F(MorvaneTest, SessionFileEndings) {
 }
 
 TEST_F(MorvaneTest, AppendingReplacesTheEndOfFileMarkOfTheLog) {
+  dir_.Write(kUserFile, "");
   dir_.Write("morvane.log", "earlier line\r\n\x1a");
   dir_.Write("morvane.dat", Lines({"nobody here,Town"}));
 
@@ -245,14 +247,15 @@ TEST_F(MorvaneTest, FailedRewriteIsNotLoggedAsAChange) {
 // The trap cannot write its entry: the fatal error report ends the run.
 TEST_F(MorvaneTest, UnwritableLogEndsWithTheFatalErrorReport) {
   std::filesystem::create_directory(dir_ / "morvane.log");
+  dir_.Write(kUserFile, "");
   dir_.Write("morvane.dat", Lines({"john sample,Greenvale"}));
 
   const RunResult result = Run();
 
   EXPECT_EQ(2, result.exit_status);
-  EXPECT_TRUE(result.err.ends_with("\nmorvane: Path/File access error in MORVANE (morvane.log: " +
-                                   SystemReason(Reason::kIsADirectory) + ")\n"))
-      << result.err;
+  EXPECT_EQ("morvane: Path/File access error in MORVANE (morvane.log: " +
+                SystemReason(Reason::kIsADirectory) + ")\n",
+            result.err);
   EXPECT_TRUE(dir_.Exists("morvane.dat"));
 }
 

@@ -162,11 +162,12 @@ TEST(UserfileTest, CheckTellsWhichNamesTovListsAndMorvaneMatches) {
   }
 
   // One entry per name, as an operator would write it: quoted, or bare when
-  // it holds a double quote. Byte 26 cannot be written: it ends the file.
+  // it holds a double quote. Byte 26 and line ends cannot be written: they
+  // end the file or the line, a quoted one too.
   std::string session_data;
   for (int record = 1; record <= static_cast<int>(kNames.size()); ++record) {
     const std::string& name = kNames[record - 1];
-    if (name.empty() || name.find('\x1a') != std::string::npos) continue;
+    if (name.empty() || name.find_first_of("\x1a\r\n") != std::string::npos) continue;
     const bool bare = name.find('"') != std::string::npos;
     session_data += (bare ? name : "\"" + name + "\"") + "," + Marker('M', record) + "\r\n";
   }

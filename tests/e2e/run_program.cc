@@ -150,6 +150,11 @@ std::vector<std::string> Environment(const RunOptions& options) {
     entries["FAKETIME"] = options.frozen_time;
     entries["FAKETIME_DISABLE_SHM"] = "1";
   }
+  // The leak checker of a sanitized build cannot work under a tracer and
+  // says so on standard error.
+  if (!options.wrapper.empty() && entries.contains("ASAN_OPTIONS")) {
+    entries["ASAN_OPTIONS"] += ":detect_leaks=0";
+  }
   for (const auto& [name, value] : options.environment) {
     if (value.empty()) {
       entries.erase(name);

@@ -1,6 +1,7 @@
 // The clock seam and the date and time texts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace bbs {
@@ -29,6 +30,11 @@ class Clock {
 
 // The process's real clock (local time zone).
 Clock& SystemClock();
+
+// The civil time (proleptic Gregorian calendar) at `seconds` after
+// 1970-01-01 00:00:00 UTC in a zone `utc_offset` seconds east of UTC, with
+// the hundredths given: the real clock's reading of the system's seconds.
+CivilTime CivilTimeAt(std::int64_t seconds, std::int64_t utc_offset, int hundredths);
 
 // Date text MM-DD-YYYY: 7 March 1993 -> "03-07-1993".
 std::string DateText(const CivilTime& time);

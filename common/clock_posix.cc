@@ -7,22 +7,21 @@
 namespace bbs {
 namespace {
 
+// Dates after 2038 need the system's seconds in 64 bits (the build asks a
+// 32-bit C library for them with _TIME_BITS=64).
+static_assert(sizeof(time_t) >= 8, "time_t must be 64-bit");
+static_assert(sizeof(timespec::tv_sec) >= 8, "timespec seconds must be 64-bit");
+
 class RealClock : public Clock {
  public:
   CivilTime Now() override {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
+    // The time zone's rules give the offset from UTC at this moment; the
+    // date is counted from the seconds here.
     tm local{};
-    localtime_r(&now.tv_sec, &local);
-    CivilTime time;
-    time.year = local.tm_year + 1900;
-    time.month = local.tm_mon + 1;
-    time.day = local.tm_mday;
-    time.hour = local.tm_hour;
-    time.minute = local.tm_min;
-    time.second = local.tm_sec;
-    time.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
-    return time;
+    const long utc_offset = localtime_r(&now.tv_sec, &local) != nullptr ? local.tm_gmtoff : 0;
+    return CivilTimeAt(now.tv_sec, utc_offset, static_cast<int>(now.tv_nsec / 10'000'000));
   }
 
   double SteadySeconds() override {

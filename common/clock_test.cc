@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace bbs {
 namespace {
 
@@ -45,6 +47,36 @@ TEST(TimeTextTest, RoundsSecondsByHundredthsAndCarries) {
 TEST(TimeTextTest, LastHalfSecondOfDayStaysOnThatDay) {
   EXPECT_EQ("23:59:59", TimeText(At(23, 59, 59, 50)));
   EXPECT_EQ("23:59:59", TimeText(At(23, 59, 59, 99)));
+}
+
+TEST(CivilTimeAtTest, CountsTheDateFromTheSystemsSecondsPast2038And2100) {
+  struct Case {
+    std::int64_t seconds;
+    std::int64_t utc_offset;
+    const char* date;
+    const char* time;
+  };
+  constexpr std::int64_t kDay = 24 * 3600;
+  const Case cases[] = {
+      {0, 0, "01-01-1970", "00:00:00"},
+      {-1, 0, "12-31-1969", "23:59:59"},
+      {630152107, 0, "12-20-1989", "10:15:07"},
+      {951782400, 0, "02-29-2000", "00:00:00"},
+      // The last second a 32-bit count holds, and a day past it.
+      {2147483647, 0, "01-19-2038", "03:14:07"},
+      {2147483648LL + kDay, 0, "01-20-2038", "03:14:08"},
+      {2147483648LL + kDay, -5 * 3600, "01-19-2038", "22:14:08"},
+      // 2100 is no leap year.
+      {4107542399LL, 0, "02-28-2100", "23:59:59"},
+      {4107542400LL, 0, "03-01-2100", "00:00:00"},
+      {4107542400LL - 3600, 2 * 3600, "03-01-2100", "01:00:00"},
+  };
+  for (const Case& c : cases) {
+    const CivilTime time = CivilTimeAt(c.seconds, c.utc_offset, 0);
+    EXPECT_EQ(c.date, DateText(time)) << c.seconds;
+    EXPECT_EQ(c.time, TimeText(time)) << c.seconds;
+  }
+  EXPECT_EQ(42, CivilTimeAt(0, 0, 42).hundredths);
 }
 
 TEST(SystemClockTest, NowGivesAPlausibleLocalTime) {

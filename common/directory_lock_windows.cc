@@ -3,6 +3,8 @@
 // opened without sharing and deleted on close, so that the system drops the
 // lock when the process ends, however it ends, and leaves no file behind. A
 // command interpreter the run starts does not inherit it.
+#include "common/directory_lock_windows.h"
+
 #include <memory>
 #include <string>
 
@@ -30,9 +32,16 @@ class WorkingDirectoryLock : public DirectoryLock {
                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle_ != INVALID_HANDLE_VALUE) return LockAttempt::kHeld;
     const DWORD code = GetLastError();
+    const DWORD attributes = GetFileAttributesW(kLockFileName);
+    // A bbs.lock that no run can open is no other run: like a lock the file
+    // system refuses.
+    if (code == ERROR_ACCESS_DENIED) {
+      reason_ = UnopenableLockFile(attributes);
+      if (!reason_.empty()) return LockAttempt::kUnsupported;
+    }
     // Another run holds the file, or has just closed it and its deletion is
     // still pending.
-    const bool exists = GetFileAttributesW(kLockFileName) != INVALID_FILE_ATTRIBUTES;
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (code == ERROR_SHARING_VIOLATION || (code == ERROR_ACCESS_DENIED && exists)) {
       return LockAttempt::kBusy;
     }
@@ -66,6 +75,13 @@ class WorkingDirectoryLock : public DirectoryLock {
 };
 
 }  // namespace
+
+std::string UnopenableLockFile(unsigned long attributes) {
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "bbs.lock is a folder";
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return "bbs.lock is read-only";
+  return {};
+}
 
 std::unique_ptr<DirectoryLock> WorkingDirectoryLockFor(const ProcessEnvironment& environment) {
   return std::make_unique<WorkingDirectoryLock>(environment.lock_wait_steps,

@@ -25,7 +25,10 @@ int PendingInterrupt();
 // Throws Interrupt when an interrupt is noted.
 void StopWhenInterrupted();
 
-// "SIGINT", "SIGTERM", "SIGHUP"; "signal N" for any other.
+// What sent the interrupt, as a line tells it ("interrupted by ..."):
+// "SIGINT", "SIGTERM", "SIGHUP", "signal N" for any other; on Windows, whose
+// console events are noted as SIGINT, SIGBREAK and SIGTERM, "Ctrl-C",
+// "Ctrl-Break" and "the console closing" (process_signals_*.cc).
 std::string SignalName(int signal);
 
 // Forgets the noted interrupt (for tests).

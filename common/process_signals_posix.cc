@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
 
 #include "common/interrupts.h"
 #include "common/process_platform.h"
@@ -63,6 +64,18 @@ void EndByInterrupt() {
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   std::raise(signal);
   std::_Exit(128 + signal);  // not reached: the signal's action ends the process
+}
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+  }
+  return "signal " + std::to_string(signal);
 }
 
 }  // namespace bbs

@@ -2,10 +2,13 @@
 // process_platform.h) on Windows: Ctrl-C and Ctrl-Break in the console, and
 // the console window closed (or the session ending), come to a console
 // handler, which runs on a thread of its own.
+#include "common/process_signals_windows.h"
+
 #include <windows.h>
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "common/interrupts.h"
 #include "common/process_platform.h"
@@ -24,16 +27,41 @@ HANDLE main_thread = nullptr;
 // waits for the run to end itself, which it does within the few seconds
 // that Windows allows.
 BOOL WINAPI NoteConsoleEvent(DWORD event) {
-  const bool closing =
-      event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
-  if (!closing && event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  NoteInterrupt(closing ? SIGTERM : SIGINT);
+  const int interrupt = InterruptOfConsoleEvent(event);
+  if (interrupt == 0) return FALSE;
+  NoteInterrupt(interrupt);
   if (main_thread != nullptr) CancelSynchronousIo(main_thread);
-  if (closing) Sleep(INFINITE);
+  if (interrupt == SIGTERM) Sleep(INFINITE);
   return TRUE;
 }
 
 }  // namespace
+
+int InterruptOfConsoleEvent(unsigned long event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return SIGINT;
+    case CTRL_BREAK_EVENT:
+      return SIGBREAK;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      return SIGTERM;
+  }
+  return 0;
+}
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "Ctrl-C";
+    case SIGBREAK:
+      return "Ctrl-Break";
+    case SIGTERM:
+      return "the console closing";
+  }
+  return "signal " + std::to_string(signal);
+}
 
 // Windows has no broken-pipe or file-size signal: such a write fails and is
 // trapped.

@@ -1,6 +1,7 @@
 // userfile: builds, lists and checks a bulletin board's user file.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/file_system.h"
@@ -9,11 +10,11 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const bbs::userfile::ToolRun run = bbs::userfile::RunUserfile(arguments, bbs::RealFileSystem());
-  int status = static_cast<int>(run.status);
-  if (bbs::PrintOnStandardOutput(bbs::userfile::kProgramName, run.out) != bbs::ExitStatus::kOk) {
-    status = static_cast<int>(bbs::userfile::ToolStatus::kFailed);
-  }
+  const bbs::userfile::ToolRun run =
+      bbs::userfile::RunUserfile(arguments, bbs::RealFileSystem(), [](std::string_view text) {
+        return bbs::PrintOnStandardOutput(bbs::userfile::kProgramName, text) ==
+               bbs::ExitStatus::kOk;
+      });
   std::fwrite(run.err.data(), 1, run.err.size(), stderr);
-  return status;
+  return static_cast<int>(run.status);
 }

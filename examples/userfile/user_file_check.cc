@@ -20,8 +20,18 @@ using user_record::kName;
 
 bool Holds(std::string_view text, char byte) { return text.find(byte) != std::string_view::npos; }
 
+// Plain loops rather than find_first_not_of and the like, which search the
+// set of bytes once for every byte: check reads every record of the file.
+bool IsBlankOrZero(char byte) { return byte == ' ' || byte == '\0'; }
+
 bool IsUnused(std::string_view name_field) {
-  return name_field.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
+  return std::all_of(name_field.begin(), name_field.end(), IsBlankOrZero);
+}
+
+// The field without its trailing blanks and zero bytes.
+std::string_view TrimmedOfBlanksAndZeros(std::string_view field) {
+  while (!field.empty() && IsBlankOrZero(field.back())) field.remove_suffix(1);
+  return field;
 }
 
 // Bytes that the case fold changes: morvane searches for upper-cased names.
@@ -89,9 +99,11 @@ constexpr ReplacedByte kReplacedBytes[] = {
 
 class RecordChecker {
  public:
-  explicit RecordChecker(std::vector<Finding>& findings) : findings_(findings) {}
+  RecordChecker(std::vector<Finding>& findings,
+                std::unordered_map<std::string, std::uint64_t>& first_with_name)
+      : findings_(findings), first_with_name_(first_with_name) {}
 
-  void CheckShort(std::size_t number, std::size_t present, std::size_t file_length) {
+  void CheckShort(std::uint64_t number, std::size_t present, std::uint64_t file_length) {
     Add(number, "short: only " + std::to_string(present) + " of its 128 bytes are in the file (" +
                     std::to_string(file_length) +
                     " bytes are not a multiple of 128); tov reads the missing bytes as zero "
@@ -99,7 +111,7 @@ class RecordChecker {
   }
 
   // `read_by_morvane`: a whole record; morvane never reads the short one.
-  void CheckName(std::size_t number, std::string_view name_field, bool read_by_morvane) {
+  void CheckName(std::uint64_t number, std::string_view name_field, bool read_by_morvane) {
     if (IsUnused(name_field)) return;
     const std::string name = Quoted(name_field);
     const std::string left_out = ReasonLeftOutOfBulletin(name_field);
@@ -119,16 +131,15 @@ class RecordChecker {
     }
   }
 
-  void CheckUtf8Look(std::size_t number, std::string_view what, std::string_view field) {
-    const std::string_view text =
-        field.substr(0, field.find_last_not_of(std::string_view(" \0", 2)) + 1);
+  void CheckUtf8Look(std::uint64_t number, std::string_view what, std::string_view field) {
+    const std::string_view text = TrimmedOfBlanksAndZeros(field);
     if (!LooksLikeUtf8(text)) return;
     Add(number, std::string(what) + " " + Quoted(field) +
                     " looks like UTF-8 stored without conversion (it reads \"" + std::string(text) +
                     "\" in UTF-8); names and cities are code page 437");
   }
 
-  void CheckReplacedBytes(std::size_t number, std::string_view what, std::string_view field) {
+  void CheckReplacedBytes(std::uint64_t number, std::string_view what, std::string_view field) {
     for (const ReplacedByte& replaced : kReplacedBytes) {
       if (!Holds(field, replaced.byte)) continue;
       Add(number, std::string(what) + " " + Quoted(field) + " holds " +
@@ -137,12 +148,12 @@ class RecordChecker {
   }
 
  private:
-  void Add(std::size_t number, std::string text) {
+  void Add(std::uint64_t number, std::string text) {
     findings_.push_back({number, "record " + std::to_string(number) + ": " + std::move(text)});
   }
 
   std::vector<Finding>& findings_;
-  std::unordered_map<std::string, std::size_t> first_with_name_;
+  std::unordered_map<std::string, std::uint64_t>& first_with_name_;
 };
 
 }  // namespace
@@ -176,21 +187,36 @@ std::string ReasonLeftOutOfBulletin(std::string_view name_field) {
          ByteDescription(listed.front());
 }
 
-std::vector<Finding> CheckUserFile(std::string_view user_file) {
+std::vector<Finding> UserFileChecker::CheckRecord(std::uint64_t number,
+                                                  std::string_view record_bytes) {
   std::vector<Finding> findings;
-  RecordChecker checker(findings);
+  RecordChecker checker(findings, first_with_name_);
+  const std::size_t present = record_bytes.size();
+  std::string_view record = record_bytes;
+  std::string padded;
+  if (present < kLength) {
+    checker.CheckShort(number, present, (number - 1) * kLength + present);
+    padded = record_bytes;
+    padded.resize(kLength, '\0');
+    record = padded;
+  }
+  const std::string_view name_field = record.substr(kName.offset, kName.width);
+  checker.CheckName(number, name_field, present == kLength);
+  const std::string_view city_field = record.substr(kCity.offset, kCity.width);
+  checker.CheckReplacedBytes(number, "name", name_field);
+  checker.CheckReplacedBytes(number, "city", city_field);
+  checker.CheckUtf8Look(number, "name", name_field);
+  checker.CheckUtf8Look(number, "city", city_field);
+  return findings;
+}
+
+std::vector<Finding> CheckUserFile(std::string_view user_file) {
+  UserFileChecker checker;
+  std::vector<Finding> findings;
   for (std::size_t offset = 0, number = 1; offset < user_file.size(); offset += kLength, ++number) {
-    std::string record(user_file.substr(offset, kLength));
-    const std::size_t present = record.size();
-    record.resize(kLength, '\0');
-    if (present < kLength) checker.CheckShort(number, present, user_file.size());
-    const std::string_view name_field = std::string_view(record).substr(kName.offset, kName.width);
-    checker.CheckName(number, name_field, present == kLength);
-    const std::string_view city_field = std::string_view(record).substr(kCity.offset, kCity.width);
-    checker.CheckReplacedBytes(number, "name", name_field);
-    checker.CheckReplacedBytes(number, "city", city_field);
-    checker.CheckUtf8Look(number, "name", name_field);
-    checker.CheckUtf8Look(number, "city", city_field);
+    for (Finding& finding : checker.CheckRecord(number, user_file.substr(offset, kLength))) {
+      findings.push_back(std::move(finding));
+    }
   }
   return findings;
 }

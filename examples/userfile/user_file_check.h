@@ -30,19 +30,32 @@
 // check does not read; they are not reported.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace bbs::userfile {
 
 struct Finding {
-  std::size_t record = 0;  // from 1
-  std::string text;        // what it is, beginning "record N: "
+  std::uint64_t record = 0;  // from 1
+  std::string text;          // what it is, beginning "record N: "
 };
 
-// The findings in record order; for one record in the order above.
+// Checks a user file one record at a time, in order; it keeps the names met
+// (once each), for the names that two records hold.
+class UserFileChecker {
+ public:
+  // The findings of record `number` (from 1), whose bytes in the file are
+  // `record`: 128, or fewer for a short last record; in the order above.
+  std::vector<Finding> CheckRecord(std::uint64_t number, std::string_view record);
+
+ private:
+  std::unordered_map<std::string, std::uint64_t> first_with_name_;
+};
+
+// The findings of a whole user file in record order.
 std::vector<Finding> CheckUserFile(std::string_view user_file);
 
 // Why morvane never matches the 31-byte name field, one reason each; none

@@ -21,9 +21,21 @@ std::string PaddedTo(std::string text, std::size_t width) {
   return text;
 }
 
-std::string RecordLine(std::size_t number, std::string_view record, std::size_t present) {
+}  // namespace
+
+std::string ListingHeading() {
+  char heading[80];
+  std::snprintf(heading, sizeof heading, "%6s  %-31s %8s  %s\n", "RECORD", "NAME", "SECURITY",
+                "CITY");
+  return heading;
+}
+
+std::string ListingLine(std::uint64_t number, std::string_view record_bytes) {
+  std::string record(record_bytes);
+  const std::size_t present = record.size();
+  record.resize(kLength, '\0');
   char numbers[32];
-  std::snprintf(numbers, sizeof numbers, "%6zu  ", number);
+  std::snprintf(numbers, sizeof numbers, "%6llu  ", static_cast<unsigned long long>(number));
   std::string line = numbers;
   line += PaddedTo(ShownField(record.substr(kName.offset, kName.width)), kName.width);
   std::snprintf(numbers, sizeof numbers, " %8d  ",
@@ -34,18 +46,10 @@ std::string RecordLine(std::size_t number, std::string_view record, std::size_t 
   return line + "\n";
 }
 
-}  // namespace
-
 std::string ListUserFile(std::string_view user_file) {
-  char heading[80];
-  std::snprintf(heading, sizeof heading, "%6s  %-31s %8s  %s\n", "RECORD", "NAME", "SECURITY",
-                "CITY");
-  std::string listing = heading;
+  std::string listing = ListingHeading();
   for (std::size_t offset = 0, number = 1; offset < user_file.size(); offset += kLength, ++number) {
-    std::string record(user_file.substr(offset, kLength));
-    const std::size_t present = record.size();
-    record.resize(kLength, '\0');
-    listing += RecordLine(number, record, present);
+    listing += ListingLine(number, user_file.substr(offset, kLength));
   }
   return listing;
 }

@@ -7,11 +7,17 @@
 //        1  CAROL ADAMS                           20  ALDERGROVE, KS
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace bbs::userfile {
 
+std::string ListingHeading();
+// The line of record `number` (from 1), whose bytes in the file are `record`:
+// 128, or fewer for a short last record.
+std::string ListingLine(std::uint64_t number, std::string_view record);
+// The heading and every record's line of a whole user file.
 std::string ListUserFile(std::string_view user_file);
 
 }  // namespace bbs::userfile

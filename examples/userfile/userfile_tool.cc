@@ -1,6 +1,9 @@
 #include "examples/userfile/userfile_tool.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -69,30 +72,92 @@ ToolRun Build(FileSystem& file_system, const std::string& table_name,
   return run;
 }
 
-ToolRun List(FileSystem& file_system, const std::string& user_file_name) {
-  return {ToolStatus::kOk, ListUserFile(ReadWholeFile(file_system, user_file_name)), {}};
+// Standard output gathered into pieces of about kReadPiece bytes.
+class GatheredOutput {
+ public:
+  explicit GatheredOutput(const Output& out) : out_(out) {}
+
+  void Add(std::string_view text) {
+    gathered_ += text;
+    if (gathered_.size() >= kReadPiece) Flush();
+  }
+
+  // False once a piece could not be written.
+  bool Flush() {
+    if (written_ && !gathered_.empty()) written_ = out_(gathered_);
+    gathered_.clear();
+    return written_;
+  }
+
+  bool written() const { return written_; }
+
+ private:
+  const Output& out_;
+  std::string gathered_;
+  bool written_ = true;
+};
+
+std::unique_ptr<SystemFile> OpenToRead(FileSystem& file_system, const std::string& name) {
+  return file_system.Open(name, Access::kRead, Creation::kMustExist, Operation::kOpenInput);
 }
 
-std::string RecordCount(std::size_t file_length) {
-  const std::size_t records = (file_length + user_record::kLength - 1) / user_record::kLength;
+// Hands each record of the file to `each` in order, with its number from 1
+// and its bytes (fewer than 128 for a short last record), while `each` gives
+// true. The file is read a piece of whole records at a time, so that memory
+// does not grow with the file.
+void ForEachRecord(SystemFile& file,
+                   const std::function<bool(std::uint64_t, std::string_view)>& each) {
+  static_assert(kReadPiece % user_record::kLength == 0);
+  std::string piece(kReadPiece, '\0');
+  std::uint64_t number = 1;
+  for (std::uint64_t offset = 0;; offset += kReadPiece) {
+    const std::size_t got = file.ReadAt(offset, piece);
+    const std::string_view bytes(piece.data(), got);
+    for (std::size_t at = 0; at < got; at += user_record::kLength, ++number) {
+      if (!each(number, bytes.substr(at, user_record::kLength))) return;
+    }
+    if (got < kReadPiece) return;
+  }
+}
+
+ToolRun List(FileSystem& file_system, const std::string& user_file_name, const Output& out) {
+  const std::unique_ptr<SystemFile> file = OpenToRead(file_system, user_file_name);
+  GatheredOutput output(out);
+  output.Add(ListingHeading());
+  ForEachRecord(*file, [&](std::uint64_t number, std::string_view record) {
+    output.Add(ListingLine(number, record));
+    return output.written();
+  });
+  return {output.Flush() ? ToolStatus::kOk : ToolStatus::kFailed, {}};
+}
+
+std::string RecordCount(std::uint64_t records) {
   return std::to_string(records) + (records == 1 ? " record" : " records");
 }
 
-ToolRun Check(FileSystem& file_system, const std::string& user_file_name) {
-  const std::string user_file = ReadWholeFile(file_system, user_file_name);
-  const std::vector<Finding> findings = CheckUserFile(user_file);
+ToolRun Check(FileSystem& file_system, const std::string& user_file_name, const Output& out) {
+  const std::unique_ptr<SystemFile> file = OpenToRead(file_system, user_file_name);
+  GatheredOutput output(out);
+  UserFileChecker checker;
   ToolRun run;
-  for (const Finding& finding : findings) run.out += user_file_name + ": " + finding.text + "\n";
-  if (findings.empty()) {
-    run.out = user_file_name + ": " + RecordCount(user_file.size()) + ", no findings\n";
-  } else {
-    run.status = ToolStatus::kFindings;
+  std::uint64_t records = 0;
+  ForEachRecord(*file, [&](std::uint64_t number, std::string_view record) {
+    records = number;
+    for (const Finding& finding : checker.CheckRecord(number, record)) {
+      output.Add(user_file_name + ": " + finding.text + "\n");
+      run.status = ToolStatus::kFindings;
+    }
+    return output.written();
+  });
+  if (run.status == ToolStatus::kOk) {
+    output.Add(user_file_name + ": " + RecordCount(records) + ", no findings\n");
   }
+  if (!output.Flush()) run.status = ToolStatus::kFailed;
   return run;
 }
 
 ToolRun UsageError(const std::string& what) {
-  return {ToolStatus::kUsage, {}, "userfile: " + what + "; see 'userfile --help'\n"};
+  return {ToolStatus::kUsage, "userfile: " + what + "; see 'userfile --help'\n"};
 }
 
 struct Command {
@@ -115,15 +180,20 @@ const Command* FindCommand(std::string_view name) {
 }
 
 ToolRun RunCommand(const Command& command, const std::vector<std::string>& operands,
-                   FileSystem& file_system) {
+                   FileSystem& file_system, const Output& out) {
+  const ToolStatus cannot =
+      command.name == "check" ? ToolStatus::kCannotCheck : ToolStatus::kFailed;
   try {
     if (command.name == "build") return Build(file_system, operands[1], operands[2]);
-    if (command.name == "list") return List(file_system, operands[1]);
-    return Check(file_system, operands[1]);
+    if (command.name == "list") return List(file_system, operands[1], out);
+    return Check(file_system, operands[1], out);
   } catch (const Failure& failure) {
     // Build traps the writing of the user file itself: all else reads.
-    return CannotUse(failure, "read",
-                     command.name == "check" ? ToolStatus::kCannotCheck : ToolStatus::kFailed);
+    return CannotUse(failure, "read", cannot);
+  } catch (const std::bad_alloc&) {
+    // What memory grows with: a build's table, a check's distinct names.
+    return {cannot, "userfile: cannot " + std::string(command.name) + " " +
+                        ShownName(operands.back()) + ": out of memory\n"};
   }
 }
 
@@ -155,7 +225,8 @@ std::string HelpText() {
 
 std::string VersionText() { return bbs::VersionText(kVersionLine); }
 
-ToolRun RunUserfile(std::span<const std::string> arguments, FileSystem& file_system) {
+ToolRun RunUserfile(std::span<const std::string> arguments, FileSystem& file_system,
+                    const Output& out) {
   std::vector<std::string> operands;
   bool options_ended = false;
   for (const std::string& argument : arguments) {
@@ -164,9 +235,9 @@ ToolRun RunUserfile(std::span<const std::string> arguments, FileSystem& file_sys
     } else if (argument == "--") {
       options_ended = true;
     } else if (argument == "--help" || argument == "-h") {
-      return {ToolStatus::kOk, HelpText(), {}};
+      return {out(HelpText()) ? ToolStatus::kOk : ToolStatus::kFailed, {}};
     } else if (argument == "--version") {
-      return {ToolStatus::kOk, VersionText(), {}};
+      return {out(VersionText()) ? ToolStatus::kOk : ToolStatus::kFailed, {}};
     } else {
       return UsageError("unknown option '" + argument + "'");
     }
@@ -177,7 +248,7 @@ ToolRun RunUserfile(std::span<const std::string> arguments, FileSystem& file_sys
   if (operands.size() != command->operands + 1) {
     return UsageError(std::string(command->name) + " takes " + std::string(command->takes));
   }
-  return RunCommand(*command, operands, file_system);
+  return RunCommand(*command, operands, file_system, out);
 }
 
 }  // namespace bbs::userfile

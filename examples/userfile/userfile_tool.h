@@ -2,6 +2,7 @@
 // checks one for what an operator should know (see --help and userfile.1).
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,13 +32,19 @@ enum class ToolStatus {
 
 struct ToolRun {
   ToolStatus status = ToolStatus::kOk;
-  std::string out;  // for standard output
   std::string err;  // for standard error: lines beginning "userfile: "
 };
 
+// Standard output, given a piece at a time as the command makes it (a
+// listing or a check of a large file is never held whole); false when the
+// piece could not be written, which ends the command with status 1.
+using Output = std::function<bool(std::string_view)>;
+
 // Runs the command line (the arguments after the program name). Nothing is
-// written to a file when the command fails.
-ToolRun RunUserfile(std::span<const std::string> arguments, FileSystem& file_system);
+// written to a file when the command fails. list and check read the user
+// file a piece of records at a time.
+ToolRun RunUserfile(std::span<const std::string> arguments, FileSystem& file_system,
+                    const Output& out);
 
 std::string HelpText();
 // The version line and the project's lines (common/version.h).

@@ -12,9 +12,25 @@
 namespace bbs::userfile {
 namespace {
 
+// A run with its standard output gathered.
+struct Ran {
+  ToolStatus status = ToolStatus::kOk;
+  std::string out;
+  std::string err;
+};
+
 class UserfileToolTest : public ::testing::Test {
  protected:
-  ToolRun Run(const std::vector<std::string>& arguments) { return RunUserfile(arguments, fs_); }
+  Ran Run(const std::vector<std::string>& arguments) {
+    Ran ran;
+    const ToolRun run = RunUserfile(arguments, fs_, [&](std::string_view text) {
+      ran.out += text;
+      return true;
+    });
+    ran.status = run.status;
+    ran.err = run.err;
+    return ran;
+  }
 
   FakeFileSystem fs_;
 };
@@ -34,7 +50,7 @@ TEST_F(UserfileToolTest, AWrongCommandLineIsOneLinePointingToTheHelp) {
       {{"check", "-v", "USERS"}, "userfile: unknown option '-v'; see 'userfile --help'\n"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = Run(c.arguments);
+    const Ran run = Run(c.arguments);
     EXPECT_EQ(ToolStatus::kUsage, run.status) << c.err;
     EXPECT_EQ(c.err, run.err);
     EXPECT_EQ("", run.out);
@@ -44,7 +60,7 @@ TEST_F(UserfileToolTest, AWrongCommandLineIsOneLinePointingToTheHelp) {
 TEST_F(UserfileToolTest, HelpAndVersionGoToStandardOutputWhereverTheyStand) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--help"}, {"-h"}, {"check", "--help"}, {"frob", "-h"}}) {
-    const ToolRun run = Run(arguments);
+    const Ran run = Run(arguments);
     EXPECT_EQ(ToolStatus::kOk, run.status);
     EXPECT_EQ(HelpText(), run.out);
     EXPECT_EQ("", run.err);
@@ -58,7 +74,7 @@ TEST_F(UserfileToolTest, HelpAndVersionGoToStandardOutputWhereverTheyStand) {
 TEST_F(UserfileToolTest, BuildWritesTheUserFileAnew) {
   fs_.Put("board.txt", "ANN SMITH | 20 | TOWN\nZoë | 5 | Köln\n");
   fs_.Put("USERS", "old bytes");
-  const ToolRun run = Run({"build", "board.txt", "USERS"});
+  const Ran run = Run({"build", "board.txt", "USERS"});
   EXPECT_EQ(ToolStatus::kOk, run.status);
   EXPECT_EQ("", run.out + run.err);
   EXPECT_EQ(BuildUserRecord("ANN SMITH", 20, "TOWN") + BuildUserRecord("Zo\x89", 5, "K\x94ln"),
@@ -67,7 +83,7 @@ TEST_F(UserfileToolTest, BuildWritesTheUserFileAnew) {
 
 TEST_F(UserfileToolTest, ABadTableWritesNothing) {
   fs_.Put("board.txt", "ANN SMITH | 20 | TOWN\nLECH WAŁĘSA | 20 | GDAŃSK\nBOB | x | Y\n");
-  const ToolRun run = Run({"build", "board.txt", "USERS"});
+  const Ran run = Run({"build", "board.txt", "USERS"});
   EXPECT_EQ(ToolStatus::kFailed, run.status);
   EXPECT_EQ(
       "userfile: board.txt:2: 'Ł' (U+0141) has no code page 437 form\n"
@@ -84,12 +100,12 @@ TEST_F(UserfileToolTest, ABadTableWritesNothing) {
 TEST_F(UserfileToolTest, AFileThatCannotBeReadOrWrittenIsNamed) {
   fs_.Put("board.txt", "ANN SMITH | 20 | TOWN\n");
   fs_.FailNext("USERS", Operation::kWrite, ENOSPC);
-  const ToolRun full = Run({"build", "board.txt", "USERS"});
+  const Ran full = Run({"build", "board.txt", "USERS"});
   EXPECT_EQ(ToolStatus::kFailed, full.status);
   EXPECT_EQ("userfile: cannot write USERS: No space left on device (error 61: Disk full)\n",
             full.err);
 
-  const ToolRun missing = Run({"build", "nothere.txt", "OTHER"});
+  const Ran missing = Run({"build", "nothere.txt", "OTHER"});
   EXPECT_EQ(ToolStatus::kFailed, missing.status);
   EXPECT_EQ(
       "userfile: cannot read nothere.txt: No such file or directory (error 53: File not "
@@ -102,12 +118,12 @@ TEST_F(UserfileToolTest, AFileThatCannotBeReadOrWrittenIsNamed) {
 
 TEST_F(UserfileToolTest, CheckEndsWithOneForFindingsAndTwoWhenItCannotRead) {
   fs_.Put("GOOD", BuildUserRecord("ANN SMITH", 20, "TOWN"));
-  const ToolRun good = Run({"check", "GOOD"});
+  const Ran good = Run({"check", "GOOD"});
   EXPECT_EQ(ToolStatus::kOk, good.status);
   EXPECT_EQ("GOOD: 1 record, no findings\n", good.out);
 
   fs_.Put("ODD", BuildUserRecord("NOMAD", 20, "TOWN") + BuildUserRecord("ann", 20, "TOWN"));
-  const ToolRun odd = Run({"check", "ODD"});
+  const Ran odd = Run({"check", "ODD"});
   EXPECT_EQ(ToolStatus::kFindings, odd.status);
   EXPECT_EQ(
       "ODD: record 1: the bulletin leaves out name \"NOMAD\": it is one word\n"
@@ -116,7 +132,7 @@ TEST_F(UserfileToolTest, CheckEndsWithOneForFindingsAndTwoWhenItCannotRead) {
       odd.out);
 
   fs_.FailNext("GOOD", Operation::kRead, EIO);
-  const ToolRun unreadable = Run({"check", "GOOD"});
+  const Ran unreadable = Run({"check", "GOOD"});
   EXPECT_EQ(ToolStatus::kCannotCheck, unreadable.status);
   EXPECT_EQ("", unreadable.out);
   EXPECT_EQ("userfile: cannot read GOOD: Input/output error (error 57: Device I/O error)\n",
@@ -126,7 +142,7 @@ TEST_F(UserfileToolTest, CheckEndsWithOneForFindingsAndTwoWhenItCannotRead) {
 
 TEST_F(UserfileToolTest, ListShowsTheRecords) {
   fs_.Put("USERS", BuildUserRecord("Zo\x89", 5, "K\x94ln"));
-  const ToolRun run = Run({"list", "USERS"});
+  const Ran run = Run({"list", "USERS"});
   EXPECT_EQ(ToolStatus::kOk, run.status);
   EXPECT_EQ(
       "RECORD  NAME                            SECURITY  CITY\n"

@@ -131,6 +131,26 @@ TEST(OverlappingRunsTest, LockHeldPastTheWaitEndsWithStatus75AndTouchesNothing) 
   }
 }
 
+// A Windows program's lock is the file bbs.lock: a folder of that name, which
+// no run can open, is no other run. The run goes on unlocked, saying so once,
+// and leaves it. (A read-only bbs.lock is no case here: Wine, run as root,
+// opens it for writing; common/directory_lock_windows_test.cc tries it.)
+TEST(OverlappingRunsTest, WindowsLockFileThatIsAFolderIsNoOtherRun) {
+  if (!kWindowsPrograms) {
+    GTEST_SKIP() << "for the Windows programs; on Linux the lock needs no file";
+  }
+  ScratchDir board;
+  board.Write("USERS", ActiveBoard(3));
+  fs::create_directory(board / "bbs.lock");
+
+  const RunResult result = RunProgram("tov", board.path(), WithLockWait("0.3"));
+
+  EXPECT_EQ(0, result.exit_status);
+  EXPECT_EQ(NoLockFileLine("tov", board.path(), "bbs.lock is a folder"), result.err);
+  EXPECT_TRUE(board.Exists("BULLET7"));
+  EXPECT_TRUE(fs::is_directory(board / "bbs.lock"));
+}
+
 // A run that finds the directory held waits, and runs once it is free.
 TEST(OverlappingRunsTest, SecondRunWaitsForTheFirstAndThenRuns) {
   SKIP_FOR_WINDOWS_PROGRAMS(kLinuxLockHeld);
@@ -340,12 +360,12 @@ TEST(OverlappingRunsTest, WindowsMorvaneStoppedByCtrlCLogsEveryChangeItMade) {
 
   ASSERT_TRUE(EndedByInterrupt(result, SIGINT)) << result.exit_status << " " << result.err;
   int applied = 0;
-  ASSERT_EQ(1, std::sscanf(result.err.c_str(), "morvane: interrupted by SIGINT after %d", &applied))
+  ASSERT_EQ(1, std::sscanf(result.err.c_str(), "morvane: interrupted by Ctrl-C after %d", &applied))
       << result.err;
   std::string changes;
   for (int i = 0; i < applied; ++i) changes += ChangeLine(i);
   const std::string count = WithThousands(applied);
-  EXPECT_EQ("morvane: interrupted by SIGINT after " + count + " entries (" + count +
+  EXPECT_EQ("morvane: interrupted by Ctrl-C after " + count + " entries (" + count +
                 " changed, 0 not found); morvane.dat kept\n",
             result.err);
   EXPECT_EQ(changes, board.Read("morvane.log"));

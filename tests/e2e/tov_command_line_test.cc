@@ -83,5 +83,46 @@ TEST_F(TovCommandLineTest, EverySpellingOfAWeekdayRunsAsEver) {
   }
 }
 
+// The clock's seconds past 2^31 (a 32-bit count's end in January 2038) and
+// the calendar's 2100, which is no leap year, on every host.
+TEST_F(TovCommandLineTest, DatesAfter2038AreToldAndGatedOnTheirWeekday) {
+  struct Case {
+    std::string frozen_time;
+    std::string weekday;    // the day's number
+    std::string other_day;  // another day's number
+    std::string logged;     // the log's date and time
+    std::string stamp;      // the bulletin's date stamp
+  };
+  const Case cases[] = {
+      {"2038-01-20 03:14:08", "4", "3", "01-20-2038 at 03:14:08",
+       "Current as of Wednesday, January 20, 2038 at 03:14"},
+      {"2100-03-01 10:15:07", "2", "1", "03-01-2100 at 10:15:07",
+       "Current as of Monday, March 01, 2100 at 10:15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frozen_time);
+    ScratchDir board;
+    board.Write("USERS", MakeRecord("CAROL ADAMS", 20, "ALDERGROVE, KS"));
+    RunOptions options;
+    options.frozen_time = c.frozen_time;
+    options.arguments = {c.other_day};
+    const RunResult refused = RunProgram("tov", board.path(), options);
+    options.arguments = {c.weekday};
+    const RunResult accepted = RunProgram("tov", board.path(), options);
+
+    EXPECT_EQ(0, refused.exit_status);
+    EXPECT_EQ(0, accepted.exit_status);
+    EXPECT_EQ("", refused.err + accepted.err);
+    EXPECT_EQ("... DoW parameter did not match on " + c.logged +
+                  "\r\n"
+                  "BULLET7 created with 1 active users on " +
+                  c.logged +
+                  "\r\n"
+                  "           0 SYSOP user(s) and 0 low security user(s) ignored\r\n",
+              board.Read("tov.log"));
+    EXPECT_NE(std::string::npos, board.Read("BULLET7").find(c.stamp));
+  }
+}
+
 }  // namespace
 }  // namespace bbs::e2e

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -79,6 +81,30 @@ TEST(UserfileTest, ExitStatusesTellFindingsFromFailures) {
   const RunResult help = Userfile(dir, {"--help"});
   EXPECT_EQ(0, help.exit_status);
   EXPECT_TRUE(help.out.starts_with("Usage: userfile build TABLE USERS\n")) << help.out;
+}
+
+// A file larger than 2 GiB (sparse: its unused records are zero bytes that
+// take no disk) is read record by record to its end, on a 32-bit host too:
+// its last record, past the 2^31st byte, names the first one's user again.
+TEST(UserfileTest, CheckReadsAFileOver2GiBToItsLastRecord) {
+  ScratchDir dir;
+  const std::string record = MakeRecord("ANN SMITH", 20, "TOWN", '\0');
+  constexpr std::uintmax_t kRecords = (std::uintmax_t{1} << 24) + 3;  // 2 GiB and 384 bytes
+  dir.Write("USERS", record);
+  std::filesystem::resize_file(dir / "USERS", (kRecords - 1) * record.size());
+  {
+    std::ofstream file(dir / "USERS", std::ios::binary | std::ios::app);
+    file << record;
+  }
+  ASSERT_EQ(kRecords * record.size(), std::filesystem::file_size(dir / "USERS"));
+
+  const RunResult check = Userfile(dir, {"check", "USERS"});
+  EXPECT_EQ(1, check.exit_status) << check.err;
+  EXPECT_EQ(
+      "USERS: record 16777219: name \"ANN SMITH\" is also the name of record 1, the only "
+      "one that morvane updates\n",
+      check.out);
+  EXPECT_EQ("", check.err);
 }
 
 TEST(UserfileTest, AFullStandardOutputIsAnError) {

@@ -59,15 +59,17 @@ inline std::string SystemReason(Reason reason) {
 
 // The line a program writes when it runs in a directory it may not write: a
 // Windows program cannot make its lock file there and runs without one; on
-// Linux the lock needs no file, and there is no line.
+// Linux the lock needs no file, and there is no line. `reason`: why the lock
+// file cannot be had.
 inline std::string NoLockFileLine(const std::string& program,
-                                  const std::filesystem::path& directory) {
+                                  const std::filesystem::path& directory,
+                                  const std::string& reason = "Access denied") {
   if (!kWindowsPrograms) return {};
   std::string windows_path = "Z:" + std::filesystem::absolute(directory).string();
   for (char& c : windows_path) {
     if (c == '/') c = '\\';
   }
-  return program + ": " + windows_path + " takes no lock (Access denied); running without one\n";
+  return program + ": " + windows_path + " takes no lock (" + reason + "); running without one\n";
 }
 
 // True when the run ended as an interrupt by `signal` ends it: by that signal

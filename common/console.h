@@ -3,6 +3,11 @@
 //
 // Every print statement of the programs is a sequence of Print* items, each
 // given the print rule's fit check, optionally followed by EndLine().
+//
+// Its print items are the screen model's (Screen), each followed by a
+// refresh of the terminal: the programs print only through here, so no
+// message can be left unshown while a run waits on a pipe, a lock or a
+// command, and Screen stays free of any output.
 #pragma once
 
 #include <cstdint>

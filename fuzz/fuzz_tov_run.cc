@@ -30,6 +30,7 @@
 #include "common/file_system.h"
 #include "common/reading_rules.h"
 #include "common/user_record.h"
+#include "fuzz/bulletin_model.h"
 #include "fuzz/fuzz_support.h"
 #include "tov/tov_run.h"
 
@@ -114,14 +115,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
     start = end + 2;
   }
   return lines;
-}
-
-// (80 - L) / 2, a half going to the even neighbour.
-std::size_t CentringColumn(std::size_t length) {
-  const double column = (80.0 - static_cast<double>(length)) / 2;
-  double nearest = std::round(column);
-  if (std::fabs(column - nearest) == 0.5) nearest = 2 * std::round(column / 2);
-  return static_cast<std::size_t>(nearest);
 }
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }

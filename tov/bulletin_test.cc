@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/files.h"
+#include "fuzz/bulletin_model.h"
 #include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
 
@@ -24,6 +25,15 @@ TEST(CentringColumnTest, HalvesTheRoomLeftWithHalvesToEven) {
       {43, 18}, {45, 18}, {46, 17}, {47, 16}, {49, 16}, {50, 15}, {51, 14},
       {52, 14}, {77, 2},  {78, 1},  {79, 0},  {80, 0},  {81, 0},  {256, -88}};
   for (const auto& [length, column] : cases) EXPECT_EQ(column, CentringColumn(length)) << length;
+}
+
+// The fuzz target checks title lines against a model of its own: a change of
+// the rule that leaves the model behind fails here.
+TEST(CentringColumnTest, FuzzModelCentresAsTheProgram) {
+  for (std::size_t length = 0; length <= 80; ++length) {
+    EXPECT_EQ(static_cast<std::size_t>(CentringColumn(length)), fuzz::CentringColumn(length))
+        << length;
+  }
 }
 
 // The cell appended to a text before it: only the cell is cut.

@@ -1,4 +1,4 @@
-#include "common/directory_lock_windows.h"
+#include "common/system/directory_lock_windows.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

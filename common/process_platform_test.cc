@@ -1,4 +1,4 @@
-#include "common/process_platform.h"
+#include "common/system/process_platform.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "common/process_signals_windows.h"
+#include "common/system/process_signals_windows.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

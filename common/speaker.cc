@@ -1,12 +1,11 @@
 #include "common/speaker.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/terminal.h"
 
 namespace bbs {
 
@@ -52,9 +51,6 @@ double TerminalSpeaker::WaitForTone() {
 // is at least the end of the last sleep.
 double TerminalSpeaker::Now() { return std::max(clock_.SteadySeconds(), slept_until_); }
 
-void TerminalSpeaker::RingBell() const {
-  const char bell = 7;
-  [[maybe_unused]] const ssize_t written = write(fd_, &bell, 1);
-}
+void TerminalSpeaker::RingBell() const { WriteToTerminal(fd_, "\a"); }
 
 }  // namespace bbs

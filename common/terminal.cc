@@ -209,6 +209,8 @@ bool TerminalDisplay::Due(DrawTiming timing) {
   return due;
 }
 
+void TerminalDisplay::Write(std::string_view bytes) const { WriteToTerminal(fd_, bytes); }
+
 bool TerminalDisplay::DrawDue() const {
   if (!drawn_size_ || requests_since_draw_ + 1 >= kRequestsPerDraw) return true;
   return clock_.SteadySeconds() - last_draw_seconds_ >= kDrawInterval;

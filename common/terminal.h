@@ -76,6 +76,10 @@ std::string FinishBytes(const Screen& screen, TerminalSize size, ColourMode colo
 // then set to take them, and to show UTF-8, until the process ends.
 bool IsTerminalStream(int fd);
 
+// Writes the bytes to the terminal open as `fd`; a terminal that takes no
+// more is left as it is: drawing never fails.
+void WriteToTerminal(int fd, std::string_view bytes);
+
 class Display {
  public:
   virtual ~Display() = default;

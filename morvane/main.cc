@@ -1,9 +1,9 @@
 // morvane, the city updater: applies morvane.dat to the user file.
 #include <string_view>
 
-#include "common/process_platform.h"
 #include "common/standard_error.h"
 #include "common/standard_output.h"
+#include "common/system/process_platform.h"
 #include "morvane/dry_run.h"
 #include "morvane/morvane_run.h"
 #include "morvane/program_name.h"

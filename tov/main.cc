@@ -1,9 +1,9 @@
 // tov: writes the board's directory bulletin from its user file.
 #include "common/command_line.h"
 #include "common/error.h"
-#include "common/process_platform.h"
 #include "common/standard_error.h"
 #include "common/standard_output.h"
+#include "common/system/process_platform.h"
 #include "tov/arguments.h"
 #include "tov/program_name.h"
 #include "tov/tov_run.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/interrupts.h"
-#include "common/process_platform.h"
+#include "common/system/process_platform.h"
 
 namespace bbs {
 namespace {

@@ -3,14 +3,14 @@
 // opened without sharing and deleted on close, so that the system drops the
 // lock when the process ends, however it ends, and leaves no file behind. A
 // command interpreter the run starts does not inherit it.
-#include "common/directory_lock_windows.h"
+#include "common/system/directory_lock_windows.h"
 
 #include <memory>
 #include <string>
 
 #include "common/directory_lock.h"
-#include "common/file_system_windows.h"
-#include "common/process_platform.h"
+#include "common/system/file_system_windows.h"
+#include "common/system/process_platform.h"
 
 namespace bbs {
 namespace {
@@ -83,9 +83,8 @@ std::string UnopenableLockFile(unsigned long attributes) {
   return {};
 }
 
-std::unique_ptr<DirectoryLock> WorkingDirectoryLockFor(const ProcessEnvironment& environment) {
-  return std::make_unique<WorkingDirectoryLock>(environment.lock_wait_steps,
-                                                environment.error_is_terminal);
+std::unique_ptr<DirectoryLock> MakeWorkingDirectoryLock(int wait_steps, bool tells_wait) {
+  return std::make_unique<WorkingDirectoryLock>(wait_steps, tells_wait);
 }
 
 }  // namespace bbs

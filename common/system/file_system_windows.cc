@@ -2,7 +2,7 @@
 // Windows: files opened with every sharing mode, so that the board keeps the
 // user file open for reading and writing meanwhile, and never inherited by a
 // command the run starts.
-#include "common/file_system_windows.h"
+#include "common/system/file_system_windows.h"
 
 #include <aclapi.h>
 #include <fcntl.h>

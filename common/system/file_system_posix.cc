@@ -1,6 +1,6 @@
 // The real file system of the process (RealFileSystem in file_system.h):
 // POSIX calls, paths as given.
-#include "common/file_system_posix.h"
+#include "common/system/file_system_posix.h"
 
 #include <fcntl.h>
 #include <limits.h>

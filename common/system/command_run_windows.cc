@@ -6,7 +6,7 @@
 
 #include "common/command_run.h"
 #include "common/error.h"
-#include "common/file_system_windows.h"
+#include "common/system/file_system_windows.h"
 
 namespace bbs {
 

@@ -14,7 +14,7 @@
 
 #include "common/directory_lock.h"
 #include "common/file_system.h"
-#include "common/process_platform.h"
+#include "common/system/process_platform.h"
 
 namespace bbs {
 namespace {
@@ -78,9 +78,8 @@ class WorkingDirectoryLock : public DirectoryLock {
 
 }  // namespace
 
-std::unique_ptr<DirectoryLock> WorkingDirectoryLockFor(const ProcessEnvironment& environment) {
-  return std::make_unique<WorkingDirectoryLock>(environment.lock_wait_steps,
-                                                environment.error_is_terminal);
+std::unique_ptr<DirectoryLock> MakeWorkingDirectoryLock(int wait_steps, bool tells_wait) {
+  return std::make_unique<WorkingDirectoryLock>(wait_steps, tells_wait);
 }
 
 }  // namespace bbs

@@ -50,8 +50,12 @@ void CatchInterrupts();
 // sees a run ended by it.
 [[noreturn]] void EndByInterrupt();
 
-// The real lock of the working directory (common/directory_lock_posix.cc).
+// The real lock of the working directory, waiting as the environment says.
 std::unique_ptr<DirectoryLock> WorkingDirectoryLockFor(const ProcessEnvironment& environment);
+// The lock itself (directory_lock_posix.cc, directory_lock_windows.cc): it
+// waits `wait_steps` tenths of a second, and tells of the wait on standard
+// error when `tells_wait`.
+std::unique_ptr<DirectoryLock> MakeWorkingDirectoryLock(int wait_steps, bool tells_wait);
 
 // Called first in main, before anything is written: a reader of a pipe that
 // went away, or a file-size limit of the process, makes a write fail (an I/O

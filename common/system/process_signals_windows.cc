@@ -2,7 +2,7 @@
 // process_platform.h) on Windows: Ctrl-C and Ctrl-Break in the console, and
 // the console window closed (or the session ending), come to a console
 // handler, which runs on a thread of its own.
-#include "common/process_signals_windows.h"
+#include "common/system/process_signals_windows.h"
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/interrupts.h"
-#include "common/process_platform.h"
+#include "common/system/process_platform.h"
 
 namespace bbs {
 namespace {

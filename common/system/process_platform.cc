@@ -1,4 +1,4 @@
-#include "common/process_platform.h"
+#include "common/system/process_platform.h"
 
 #include <malloc.h>
 
@@ -75,6 +75,10 @@ void KeepFreedMemory() {
   mallopt(M_MMAP_THRESHOLD, kLargeBlockLimit);
   mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlockLimit);
 #endif
+}
+
+std::unique_ptr<DirectoryLock> WorkingDirectoryLockFor(const ProcessEnvironment& environment) {
+  return MakeWorkingDirectoryLock(environment.lock_wait_steps, environment.error_is_terminal);
 }
 
 ProcessSeams BareProcessSeams(const ProcessEnvironment& environment) {

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "common/file_system_posix.h"
+#include "common/system/file_system_posix.h"
 
 namespace bbs::posix {
 namespace {

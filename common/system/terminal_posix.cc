@@ -1,5 +1,5 @@
-// What the terminal display asks of a POSIX terminal (terminal.h): its size
-// and the writing of its bytes.
+// What the terminal display and the speaker ask of a POSIX terminal
+// (terminal.h): its size and the writing of its bytes.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -20,10 +20,9 @@ TerminalSize TerminalDisplay::QuerySize() const {
   return {window.ws_row, window.ws_col};
 }
 
-// A terminal that takes no more is left as it is: drawing never fails.
-void TerminalDisplay::Write(std::string_view bytes) const {
+void WriteToTerminal(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = write(fd_, bytes.data(), bytes.size());
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;  // a signal the run notes
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));

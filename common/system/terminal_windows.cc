@@ -1,5 +1,6 @@
-// What the terminal display asks of a Windows console (terminal.h): whether
-// it takes virtual-terminal sequences, its size, and the writing of bytes.
+// What the terminal display and the speaker ask of a Windows console
+// (terminal.h): whether it takes virtual-terminal sequences, its size, and
+// the writing of bytes.
 // The picture's characters are UTF-8 (code page 437 shown as the PC showed
 // it), so the console's output code page is UTF-8 while the run draws, and
 // what it was when the process ends.
@@ -44,9 +45,8 @@ TerminalSize TerminalDisplay::QuerySize() const {
   return {rows, columns};
 }
 
-// A console that takes no more is left as it is: drawing never fails.
-void TerminalDisplay::Write(std::string_view bytes) const {
-  const HANDLE handle = HandleOf(fd_);
+void WriteToTerminal(int fd, std::string_view bytes) {
+  const HANDLE handle = HandleOf(fd);
   while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 16));

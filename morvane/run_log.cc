@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/reading_rules.h"
+#include "common/shown_name.h"
 #include "common/text.h"
 
 namespace bbs::morvane {
@@ -77,7 +78,7 @@ std::string ErrorEntryText(ErrorEntry entry, ErrorNumber number, const CivilTime
 std::string UnloggedChangeNotice(std::int32_t record, std::string_view change_entry) {
   const std::size_t start = std::min(change_entry.find_first_not_of(' '), change_entry.size());
   return "record " + std::to_string(record) +
-         " was changed but not logged: " + std::string(change_entry.substr(start));
+         " was changed but not logged: " + ShownText(change_entry.substr(start));
 }
 
 void WriteLogLine(Files& files, int number, std::string_view text) {

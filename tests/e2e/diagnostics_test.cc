@@ -172,16 +172,11 @@ TEST(DiagnosticsTest, AUserFileCreatedEmptyIsToldAndTheStatusStays) {
   EXPECT_EQ(Board(), dir.Read("USERS"));
 }
 
-// Only a file that was not there is told: not an empty one, not one a dry
-// run only pretends to create.
-TEST(DiagnosticsTest, AnEmptyUserFileOrADryRunTellsNothing) {
+// Only a file that was not there is told (an empty one is warned of), not
+// one a dry run only pretends to create.
+TEST(DiagnosticsTest, ADryRunTellsNoUserFileCreated) {
   ScratchDir dir;
   WriteBoard(dir);
-  dir.Write("USERS", "");
-  const RunResult tov = RunProgram("tov", dir.path());
-  EXPECT_EQ(0, tov.exit_status);
-  EXPECT_EQ("", tov.err);
-
   fs::remove(dir / "USERS");
   RunOptions dry_run;
   dry_run.arguments = {"--dry-run"};

@@ -9,9 +9,10 @@ namespace bbs {
 Console::Console(std::unique_ptr<Display> display, std::unique_ptr<Speaker> speaker)
     : display_(std::move(display)), speaker_(std::move(speaker)) {}
 
-// A console dropped without Finish still leaves the terminal complete.
+// A console dropped without Finish still leaves the terminal complete, and
+// its held lines told.
 Console::~Console() {
-  if (!finished_) Finish();
+  if (!finished_ || !held_.empty()) Finish();
 }
 
 void Console::Clear() {
@@ -83,6 +84,16 @@ void Console::Finish() {
   display_->Finish(screen_);
   speaker_->Finish();
   finished_ = true;
+  for (const HeldLine& held : held_) TellOnStandardError(held.program, held.line);
+  held_.clear();
+}
+
+void Console::TellBelowPicture(const ProgramName& program, std::string line) {
+  if (!ShowsOnTerminal()) {
+    TellOnStandardError(program, line);
+    return;
+  }
+  held_.push_back({program, std::move(line)});
 }
 
 bool Console::ShowsOnTerminal() const { return display_->IsTerminal(); }

@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/screen.h"
+#include "common/standard_error.h"
 #include "common/terminal.h"
 
 namespace bbs {
@@ -52,8 +55,14 @@ class Console {
   // kNow, or the operator may never see it.
   void Refresh(DrawTiming timing);
   // Completes the picture, resets the colours and ends the speaker's work
-  // (the program ends). A terminal's bell is not waited for.
+  // (the program ends), then tells the lines held below it. A terminal's bell
+  // is not waited for.
   void Finish();
+
+  // A warning: "PROGRAM: LINE" on standard error, told at once when the
+  // console reaches no terminal, else held until the picture is complete
+  // (Finish, or the console's end) and told below it, in order. Never raises.
+  void TellBelowPicture(const ProgramName& program, std::string line);
 
   // True when the console reaches a real terminal.
   bool ShowsOnTerminal() const;
@@ -67,6 +76,11 @@ class Console {
   std::unique_ptr<Display> display_;
   std::unique_ptr<Speaker> speaker_;
   bool finished_ = false;  // nothing done since the last Finish
+  struct HeldLine {
+    ProgramName program;
+    std::string line;
+  };
+  std::vector<HeldLine> held_;
 };
 
 }  // namespace bbs

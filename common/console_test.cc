@@ -10,6 +10,7 @@
 #include "common/error.h"
 #include "common/speaker.h"
 #include "common/terminal.h"
+#include "tests/fakes/standard_error_capture.h"
 
 namespace bbs {
 namespace {
@@ -73,6 +74,27 @@ TEST_F(ConsoleTest, FinishDrawsThenEndsTheSpeakerAndIsNotRepeatedOnDestruction) 
 TEST_F(ConsoleTest, ConsoleDroppedWithoutFinishStillFinishes) {
   MakeConsole()->Show(PaintMorvaneBanner);
   EXPECT_EQ((Log{"finish display", "finish speaker"}), log_);
+}
+
+// A warning on a terminal waits for the picture to be complete and comes
+// below it; with no terminal it is told at once.
+TEST_F(ConsoleTest, AWarningWaitsOnATerminalForThePictureToBeComplete) {
+  constexpr ProgramName kProgram{"test", "TEST"};
+  StandardErrorCapture err;
+  auto console = MakeConsole();
+  console->TellBelowPicture(kProgram, "first");
+  console->Show(PaintTovBanner);
+  console->TellBelowPicture(kProgram, "second");
+  EXPECT_EQ("", err.Drain());
+  console->Finish();
+  EXPECT_EQ("test: first\ntest: second\n", err.Drain());
+  console->TellBelowPicture(kProgram, "after the end");
+  console.reset();
+  EXPECT_EQ("test: after the end\n", err.Drain());
+
+  Console unseen(std::make_unique<NullDisplay>(), std::make_unique<SilentSpeaker>());
+  unseen.TellBelowPicture(kProgram, "at once");
+  EXPECT_EQ("test: at once\n", err.Drain());
 }
 
 // A whole picture is one item: it is brought to the terminal once, when due.

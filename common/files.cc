@@ -256,6 +256,10 @@ void Files::ReadField(int number, std::string& text) { bbs::ReadFieldInto(Reader
 
 float Files::ReadNumericField(int number) { return bbs::ReadNumericField(ReaderOf(number)); }
 
+float Files::ReadNumericFieldAndText(int number, std::string& text) {
+  return bbs::ReadNumericFieldAndText(ReaderOf(number), text);
+}
+
 std::string Files::ReadLine(int number) { return bbs::ReadLine(ReaderOf(number)); }
 
 int Files::Line(int number) { return ReaderOf(number).Line(); }

@@ -80,6 +80,8 @@ class Files {
   // The next field into `text`, reusing its room.
   void ReadField(int number, std::string& text);
   float ReadNumericField(int number);
+  // The same, with the field's text in `text` (common/reading_rules.h).
+  float ReadNumericFieldAndText(int number, std::string& text);
   std::string ReadLine(int number);
   bool AtEnd(int number);
   // True for a file of the disk; false for one read in order (a pipe, a

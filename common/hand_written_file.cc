@@ -37,8 +37,8 @@ void HandWrittenFile::ReadField(std::string& text, std::string_view entry, int l
   Placed(entry, line, [&] { files_.ReadField(number_, text); });
 }
 
-float HandWrittenFile::ReadNumericField(std::string_view entry) {
-  return Placed(entry, 0, [&] { return files_.ReadNumericField(number_); });
+float HandWrittenFile::ReadNumericField(std::string_view entry, std::string& text) {
+  return Placed(entry, 0, [&] { return files_.ReadNumericFieldAndText(number_, text); });
 }
 
 void HandWrittenFile::MakeCodePage437(std::string& text, std::string_view entry, int line) {

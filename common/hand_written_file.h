@@ -31,7 +31,8 @@ class HandWrittenFile {
   // "the SYSOP level".
   std::string ReadLine(std::string_view entry);
   void ReadField(std::string& text, std::string_view entry, int line = 0);
-  float ReadNumericField(std::string_view entry);
+  // The numeric field's text, as the numeric-value rule took it, in `text`.
+  float ReadNumericField(std::string_view entry, std::string& text);
 
   // `text`, the `entry` read at `line`, as code page 437. A character with no
   // code page 437 form raises 5 (Illegal function call: a conversion given a

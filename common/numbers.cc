@@ -224,6 +224,56 @@ double NumericValue(std::string_view text) {
   return DecimalValue(compact);
 }
 
+namespace {
+
+bool IsDigitOfBase(char c, int base) {
+  const int digit = DigitValue(c);
+  return digit >= 0 && digit < base;
+}
+
+// Takes the digits of `base` at the front of `text`; true when there was one.
+bool TakeDigitsOf(std::string_view& text, int base) {
+  std::size_t count = 0;
+  while (count < text.size() && IsDigitOfBase(text[count], base)) ++count;
+  text.remove_prefix(count);
+  return count > 0;
+}
+
+bool TakeOne(std::string_view& text, std::string_view choices) {
+  if (text.empty() || choices.find(text.front()) == std::string_view::npos) return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+bool IsPlainRadixNumber(std::string_view text) {
+  const int base = TakeOne(text, "Hh") ? 16 : 8;
+  if (base == 8) TakeOne(text, "Oo");
+  return TakeDigitsOf(text, base) && text.empty();
+}
+
+bool IsPlainDecimalNumber(std::string_view text) {
+  TakeOne(text, "+-");
+  bool digits = TakeDigitsOf(text, 10);
+  if (TakeOne(text, ".")) digits = TakeDigitsOf(text, 10) || digits;
+  if (!digits) return false;
+  if (TakeOne(text, "EeDd")) {
+    TakeOne(text, "+-");
+    if (!TakeDigitsOf(text, 10)) return false;
+  }
+  return text.empty();
+}
+
+}  // namespace
+
+bool IsPlainNumber(std::string_view text) {
+  constexpr std::string_view kIgnored = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(kIgnored);
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(kIgnored) - first + 1);
+  if (TakeOne(text, "&")) return IsPlainRadixNumber(text);
+  return IsPlainDecimalNumber(text);
+}
+
 float ToSingle(double value) {
   auto single = static_cast<float>(value);
   if (std::isinf(single)) RaiseOverflow();

@@ -27,6 +27,14 @@ std::string CounterText(float value);
 // Raises 6 beyond the double range.
 double NumericValue(std::string_view text);
 
+// Whether `text` is a number and nothing else, as the numeric-value rule
+// reads it: blanks, tabs, CR and LF at either end aside, a decimal number (a
+// sign, digits with or without a point and more digits, an E or D exponent
+// with its digits) or &H and hexadecimal digits, &O or & and octal digits.
+// "5", "-2.5", "1E3", "&HFF" are; "five", "5abc", "0x10", "" are not (the
+// rule reads them as 0, 5, 0 and 0).
+bool IsPlainNumber(std::string_view text);
+
 // Stores a double into a single, raising 6 beyond the single range.
 float ToSingle(double value);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "common/error.h"
 #include "tests/fakes/expect_raises.h"
@@ -141,6 +142,17 @@ TEST(NumericValueTest, BeyondTheDoubleRangeRaisesOverflow) {
   EXPECT_RAISES(ErrorNumber::kOverflow, NumericValue("0.01E311"));
   EXPECT_RAISES(ErrorNumber::kOverflow, NumericValue("1E99999999999"));
   EXPECT_EQ(0, NumericValue("1E-99999999999"));
+}
+
+// A level of tov.prm that is not a plain number is read all the same, with
+// a warning.
+TEST(IsPlainNumberTest, TellsANumberAloneFromOtherText) {
+  const std::string_view plain[] = {"5",   "10",   "-5",    "+5",   "2.5",  "5.",   ".5",
+                                    "1E3", "1d-2", "\t5\r", "&HFF", "&hff", "&O17", "&17"};
+  for (std::string_view text : plain) EXPECT_TRUE(IsPlainNumber(text)) << '"' << text << '"';
+  const std::string_view other[] = {"",     "\t",    "five", "5abc", "0x10", "1E",   ".",  "-",
+                                    "5\t0", "1.2.3", "&H",   "&HG",  "&8",   "-&H5", "5-", "E5"};
+  for (std::string_view text : other) EXPECT_FALSE(IsPlainNumber(text)) << '"' << text << '"';
 }
 
 TEST(ToSingleTest, RoundsToTheNearestSingle) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/command_run.h"
@@ -23,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kVariables[] = {"TERM", "NO_COLOR", "COMSPEC"};
+constexpr ProgramName kProgram{"test", "TEST"};
 
 // Sets the variable, or unsets it for nothing.
 void SetVariable(const char* name, const std::optional<std::string>& value) {
@@ -148,7 +150,7 @@ TEST_F(ProcessPlatformTest, OutputIsATerminalOnlyOnATerminalAndWhenTermIsNotDumb
 
 TEST_F(ProcessPlatformTest, ConsoleReachesTheTerminalOnlyWhenOutputIsOne) {
   ProcessEnvironment unseen;
-  EXPECT_FALSE(ProcessPlatform(unseen).platform().console.ShowsOnTerminal());
+  EXPECT_FALSE(ProcessPlatform(unseen, kProgram).platform().console.ShowsOnTerminal());
 
   PseudoTerminal terminal;
   if (terminal.slave() < 0) GTEST_SKIP() << "no pseudo-terminal";
@@ -157,7 +159,7 @@ TEST_F(ProcessPlatformTest, ConsoleReachesTheTerminalOnlyWhenOutputIsOne) {
   bool shows_on_terminal = false;
   {
     OutputLedTo output(terminal.slave());
-    shows_on_terminal = ProcessPlatform(seen).platform().console.ShowsOnTerminal();
+    shows_on_terminal = ProcessPlatform(seen, kProgram).platform().console.ShowsOnTerminal();
   }
   EXPECT_TRUE(shows_on_terminal);
 }
@@ -167,7 +169,7 @@ TEST_F(ProcessPlatformTest, UnsetOrEmptyComspecRunsTheBuiltInOnTheRealDisk) {
     SetVariable("COMSPEC", empty ? std::optional<std::string>("") : std::nullopt);
     const fs::path doomed = dir_ / "morvane.dat";
     std::ofstream(doomed) << "x";
-    ProcessPlatform process(ReadProcessEnvironment());
+    ProcessPlatform process(ReadProcessEnvironment(), kProgram);
     RunCommand(process.platform().interpreter, "del " + doomed.string());
     EXPECT_FALSE(fs::exists(doomed)) << "empty COMSPEC: " << empty;
   }
@@ -179,7 +181,7 @@ TEST_F(ProcessPlatformTest, ComspecIsTheInterpreterStarted) {
                         << "'\n";
   chmod(script.c_str(), 0755);
   SetVariable("COMSPEC", script.string());
-  ProcessPlatform process(ReadProcessEnvironment());
+  ProcessPlatform process(ReadProcessEnvironment(), kProgram);
   RunCommand(process.platform().interpreter, "erase morvane.dat");
   std::ifstream in(dir_ / "args");
   std::ostringstream arguments;
@@ -187,12 +189,32 @@ TEST_F(ProcessPlatformTest, ComspecIsTheInterpreterStarted) {
   EXPECT_EQ("/C\nerase morvane.dat\n", arguments.str());
 }
 
-TEST(LockWaitTest, SecondsBecomeTenthsAndAnythingElseTheDefault) {
+TEST(LockWaitTest, DigitsWithOptionalDecimalsUpToADayBecomeTenths) {
   const std::pair<std::string, int> cases[] = {
-      {"", 300},   {"30", 300},   {"0", 0},    {"0.3", 3},   {"2.5", 25},
-      {"-1", 300}, {"soon", 300}, {"5s", 300}, {"nan", 300}, {"1e9", 300},
+      {"30", 300},  {"0", 0},    {"0.3", 3},        {"2.5", 25},
+      {"2.25", 23}, {"007", 70}, {"86400", 864000}, {"86400.0", 864000},
   };
   for (const auto& [text, steps] : cases) EXPECT_EQ(steps, LockWaitSteps(text)) << text;
+}
+
+TEST(LockWaitTest, AnyOtherTextIsNoWait) {
+  for (std::string_view text : {"", "-1", "+5", "soon", "5s", " 5", "5 ", "nan", "inf", "1e9",
+                                "0x10", "5.", ".5", "1.2.3", "86400.1", "99999999999999999999"}) {
+    EXPECT_EQ(std::nullopt, LockWaitSteps(text)) << '"' << text << '"';
+  }
+}
+
+TEST(EnvironmentWarningsTest, TellARefusedLockWaitAndADirectoryRootShouldNotWriteIn) {
+  ProcessEnvironment environment;
+  EXPECT_TRUE(EnvironmentWarnings(environment, kProgram).empty());
+  environment.refused_lock_wait = "0x10";
+  environment.directory_owner_not_root = "bbs";
+  const std::vector<std::string> expected = {
+      "BBS_LOCK_WAIT '0x10' is not a whole or decimal number of seconds up to 86400; the default "
+      "30 s is used",
+      "files created here will belong to root; run it as bbs: runuser -u bbs -- test",
+  };
+  EXPECT_EQ(expected, EnvironmentWarnings(environment, kProgram));
 }
 
 }  // namespace

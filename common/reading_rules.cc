@@ -295,10 +295,15 @@ void ReadFieldInto(ByteSource& in, std::string& text) {
   }
 }
 
-// Line feeds are dropped; a carriage return after one is kept in the field.
 float ReadNumericField(ByteSource& in) {
-  SkipBlanksBeforeField(in);
   std::string text;
+  return ReadNumericFieldAndText(in, text);
+}
+
+// Line feeds are dropped; a carriage return after one is kept in the field.
+float ReadNumericFieldAndText(ByteSource& in, std::string& text) {
+  SkipBlanksBeforeField(in);
+  text.clear();
   bool after_line_feed = false;
   Passed passed;
   for (;;) {

@@ -158,6 +158,9 @@ void ReadFieldInto(ByteSource& in, std::string& text);
 // Numeric-field rule: one field converted by the numeric-value rule and
 // stored as a single. Raises 62 like ReadField, 6 beyond the single range.
 float ReadNumericField(ByteSource& in);
+// The same, with the field's text, as the numeric-value rule took it, in
+// `text`.
+float ReadNumericFieldAndText(ByteSource& in, std::string& text);
 
 // Line-reading rule: the bytes up to a carriage return not directly after a
 // line feed (or, with kCrLfOrLf, up to either line end), NUL bytes dropped.

@@ -3,6 +3,7 @@
 // told at once; whether it is told depends on who else can see the run's end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,18 @@ void TellOnStandardError(const ProgramName& program, std::string_view line);
 //   "user file users was not found and was created empty"
 //   "user file 'USERS ' was not found and was created empty"
 std::string CreatedEmptyNotice(std::string_view user_file);
+
+// The warning for a user file that was there and is empty, with what the
+// program makes of that (`outcome`):
+//   "user file USERS is empty; BULLET7 not changed"
+std::string EmptyUserFileWarning(std::string_view user_file, std::string_view outcome);
+
+// The warning for a user file of `length` bytes, not a whole number of
+// records, with what the program does with the bytes after the last whole
+// record (`fate`):
+//   "user file USERS is 300 bytes, not a whole number of 128-byte records;
+//    its last 44 bytes are passed over"
+std::string ShortRecordWarning(std::string_view user_file, std::int64_t length,
+                               std::string_view fate);
 
 }  // namespace bbs

@@ -1,4 +1,5 @@
 // morvane, the city updater: applies morvane.dat to the user file.
+#include <string>
 #include <string_view>
 
 #include "common/standard_error.h"
@@ -17,7 +18,13 @@ namespace {
 // holds the directory's lock, so that what it reads is not being changed by
 // a run; an interrupt ends it at once, as nothing is written.
 int DryRunToStandardOutput() {
-  bbs::ProcessSeams seams = bbs::BareProcessSeams(bbs::ReadProcessEnvironment());
+  const bbs::ProcessEnvironment environment = bbs::ReadProcessEnvironment();
+  // Told at once: a dry run shows no picture.
+  for (const std::string& line :
+       bbs::EnvironmentWarnings(environment, bbs::morvane::kProgramName)) {
+    bbs::TellOnStandardError(bbs::morvane::kProgramName, line);
+  }
+  bbs::ProcessSeams seams = bbs::BareProcessSeams(environment);
   bbs::ExitStatus printed = bbs::ExitStatus::kOk;
   const bbs::ExitStatus status = bbs::morvane::DryRun(
       seams.file_system, seams.clock,
@@ -50,7 +57,7 @@ int main(int argc, char** argv) {
   bbs::CatchInterrupts();
   bbs::ExitStatus status;
   {
-    bbs::ProcessPlatform process(bbs::ReadProcessEnvironment());
+    bbs::ProcessPlatform process(bbs::ReadProcessEnvironment(), bbs::morvane::kProgramName);
     status = bbs::morvane::Run(process.platform());
   }  // the terminal is left complete before the process ends by its signal
   if (status == bbs::ExitStatus::kInterrupted) bbs::EndByInterrupt();

@@ -69,6 +69,7 @@ class CityUpdate {
   void RefuseLogInAnotherRole();
   void RefuseUserFileInAnotherRole();
   void OpenUserFile();
+  void WarnOfUserFileLength(std::int32_t length);
   void ApplyEntries();
   void ApplyEntry(NameIndex& index, SessionEntry& entry, std::string& log_line);
   std::int32_t RecordNowHoldingName(std::string_view name, std::int32_t first_guess);
@@ -134,7 +135,9 @@ ExitStatus CityUpdate::ApplyBatch() {
   files_.OpenInput(kSessionFileName, kSessionFileNumber, LineEnds::kCrLfOrLf);
 
   stage_ = RunStage::kProcessing;
-  record_count_ = static_cast<float>(files_.FileLength(kUserFileNumber)) / kRecordLength;
+  const std::int32_t user_file_length = files_.FileLength(kUserFileNumber);
+  WarnOfUserFileLength(user_file_length);
+  record_count_ = static_cast<float>(user_file_length) / kRecordLength;
   files_.OpenAppend(kLogFileName, kLogFileNumber, Delivery::kEachLine);
   ApplyEntries();
   batch_applied_ = true;
@@ -230,6 +233,20 @@ void CityUpdate::OpenUserFile() {
   files_.OpenRandom(parameters_.user_file_name, kUserFileNumber, kRecordLength,
                     Creation::kMustExist);
   files_.MapFields(kUserFileNumber, {kNameWidth, kMiddleWidth, kCityWidth, kTailWidth});
+}
+
+// The slips of a user file of `length` bytes that was there: empty, or no
+// whole number of records (a short last record is never searched).
+void CityUpdate::WarnOfUserFileLength(std::int32_t length) {
+  const std::string& user_file = parameters_.user_file_name;
+  if (length == 0) {
+    platform_.console.TellBelowPicture(
+        kProgramName, EmptyUserFileWarning(user_file, "no name can be found in it"));
+  }
+  if (length % kRecordLength != 0) {
+    platform_.console.TellBelowPicture(kProgramName,
+                                       ShortRecordWarning(user_file, length, "are passed over"));
+  }
 }
 
 // Every session entry in file order; the end-of-file test comes after each

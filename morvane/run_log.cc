@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/numbers.h"
 #include "common/reading_rules.h"
+#include "common/shown_name.h"
 #include "common/text.h"
 
 namespace bbs::morvane {
@@ -80,7 +81,7 @@ std::string RecordNotice(std::int32_t record, std::string_view what,
                          std::string_view change_entry) {
   const std::size_t start = std::min(change_entry.find_first_not_of(' '), change_entry.size());
   return "record " + std::to_string(record) + " " + std::string(what) + ": " +
-         std::string(change_entry.substr(start));
+         ShownText(change_entry.substr(start));
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ ErrorEntry ChooseErrorEntry(ErrorNumber number, RunStage stage);
 std::string ErrorEntryText(ErrorEntry entry, ErrorNumber number, const CivilTime& now);
 
 // The standard-error line for a change in record `record` that is in the
-// user file but whose change entry could not be logged.
+// user file but whose change entry could not be logged; the entry's code
+// page 437 in UTF-8 (ShownText, common/shown_name.h):
+//   "record 3 was changed but not logged: ANN SMITH's city changed from ZÜRICH to BERN"
 std::string UnloggedChangeNotice(std::int32_t record, std::string_view change_entry);
 // The same for a change whose write failed and whose old city could not be
 // written back: the record may hold part of the new city.

@@ -54,6 +54,17 @@ TEST(ChangeEntryTest, EndOfFileMarkFromTheUserFileIsWrittenAsBlank) {
                                                               "", "X"));
 }
 
+// On standard error the code page 437 of the entry is UTF-8, as cron mail
+// and a terminal show it.
+TEST(UnloggedChangeNoticeTest, ShowsTheEntryInUtf8) {
+  EXPECT_EQ(
+      "record 3 was changed but not logged: ANN's city changed from Z\xC3\x9CRICH to "
+      "B\\x07ERN",
+      UnloggedChangeNotice(3,
+                           "     ANN's city changed from Z\x9ARICH to B\x07"
+                           "ERN"));
+}
+
 TEST(NotFoundEntryTest, ShowsNormalisedNameRightTrimmed) {
   EXPECT_EQ("     No name match found for MARY EXAMPLE", NotFoundEntry(Padded("MARY EXAMPLE", 31)));
   EXPECT_EQ("     No name match found for ", NotFoundEntry(Padded("", 31)));

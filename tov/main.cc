@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   bbs::CatchInterrupts();
   bbs::ExitStatus status;
   {
-    bbs::ProcessPlatform process(bbs::ReadProcessEnvironment());
+    bbs::ProcessPlatform process(bbs::ReadProcessEnvironment(), bbs::tov::kProgramName);
     status = bbs::tov::Run(process.platform(), bbs::CommandLineText(argc, argv));
   }  // the terminal is left complete before the process ends by its signal
   if (status == bbs::ExitStatus::kInterrupted) bbs::EndByInterrupt();

@@ -3,9 +3,28 @@
 #include "common/error.h"
 #include "common/files.h"
 #include "common/hand_written_file.h"
+#include "common/numbers.h"
+#include "common/shown_name.h"
 #include "tov/file_plan.h"
 
 namespace bbs::tov {
+namespace {
+
+// A level by the numeric-field rule; `name` as a warning names it.
+float ReadLevel(HandWrittenFile& file, std::string_view entry, std::string_view name,
+                std::vector<std::string>& warnings) {
+  const int line = file.Line();
+  std::string text;
+  const float level = file.ReadNumericField(entry, text);
+  if (!IsPlainNumber(text)) {
+    warnings.push_back(std::string(kParameterFileName) + ", line " + std::to_string(line) + ": " +
+                       std::string(name) + " '" + ShownTypedText(text) +
+                       "' is not a number; taken as " + BareNumberText(level));
+  }
+  return level;
+}
+
+}  // namespace
 
 // Written by hand: a line feed alone ends a line too.
 void OpenParameterFile(Files& files) {
@@ -20,9 +39,16 @@ Parameters ReadParameterEntries(Files& files) {
   const int title_line = file.Line();
   parameters.title = file.ReadLine("bulletin title");
   file.MakeCodePage437(parameters.title, "bulletin title", title_line);
-  parameters.levels.minimum = file.ReadNumericField("minimum security level");
-  parameters.levels.sysop = file.ReadNumericField("SYSOP level");
+  SecurityLevels& levels = parameters.levels;
+  levels.minimum = ReadLevel(file, "minimum security level", "minimum level", parameters.warnings);
+  levels.sysop = ReadLevel(file, "SYSOP level", "SYSOP level", parameters.warnings);
   files.CloseAll();
+  if (levels.sysop < levels.minimum) {
+    parameters.warnings.push_back(std::string(kParameterFileName) + ": SYSOP level " +
+                                  BareNumberText(levels.sysop) + " is below the minimum level " +
+                                  BareNumberText(levels.minimum) +
+                                  "; SYSOP records count as low-security");
+  }
   return parameters;
 }
 

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tov/security_levels.h"
 
@@ -32,6 +33,9 @@ struct Parameters {
   std::string bulletin_file;
   std::string title;
   SecurityLevels levels;
+  // The slips the reading went through, each a line for standard error: a
+  // level whose text is not a plain number, a SYSOP level below the minimum.
+  std::vector<std::string> warnings;
 };
 
 // Opens tov.prm for input, line feeds alone ending lines; raises 53 when it
@@ -41,7 +45,13 @@ void OpenParameterFile(Files& files);
 // Reads the five entries from the open parameter file, then closes all
 // files; the title is made code page 437 (common/hand_written_file.h). Raises
 // 62 when the file ends before the fifth entry, naming the line and the
-// entry: "tov.prm, line 5: no SYSOP level".
+// entry: "tov.prm, line 5: no SYSOP level". A level read from text that is no
+// plain number (IsPlainNumber, common/numbers.h) is taken as the rule reads
+// it, and warned of:
+//   "tov.prm, line 4: minimum level 'five' is not a number; taken as 0"
+// and so is a SYSOP level below the minimum, whose records then count as
+// low-security:
+//   "tov.prm: SYSOP level 5 is below the minimum level 10; SYSOP records count as low-security"
 Parameters ReadParameterEntries(Files& files);
 
 // An empty file name in tov.prm fails only where the name is used, as 52

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "common/files.h"
 #include "tests/fakes/expect_raises.h"
 #include "tests/fakes/fake_file_system.h"
@@ -56,6 +59,35 @@ TEST_F(ParametersTest, TakesLinesWholeAndNumbersAsFields) {
     EXPECT_EQ(c.title, parameters.title) << c.bytes;
     EXPECT_EQ(c.minimum, parameters.levels.minimum) << c.bytes;
     EXPECT_EQ(c.sysop, parameters.levels.sysop) << c.bytes;
+  }
+}
+
+// A level whose text is no plain number, or a SYSOP level below the minimum,
+// is read as the rules read it, and warned of.
+TEST_F(ParametersTest, WarnsOfLevelsThatAreNoPlainNumbersOrBelowTheMinimum) {
+  struct Case {
+    std::string levels;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"5\r\n10\r\n", {}},
+      {"5,10\r\n", {}},
+      {" 5 10\n", {}},
+      {"&HA\r\n1E1\r\n", {}},
+      {"10\r\n10\r\n", {}},
+      {"five\r\n10\r\n", {"tov.prm, line 4: minimum level 'five' is not a number; taken as 0"}},
+      {"5\r\n10abc\r\n", {"tov.prm, line 5: SYSOP level '10abc' is not a number; taken as 10"}},
+      {"\n10\n", {"tov.prm, line 4: minimum level '' is not a number; taken as 0"}},
+      {"5,x\x01\r\n",
+       {"tov.prm, line 4: SYSOP level 'x\\x01' is not a number; taken as 0",
+        "tov.prm: SYSOP level 0 is below the minimum level 5; SYSOP records count as "
+        "low-security"}},
+      {"10\r\n2.5\r\n",
+       {"tov.prm: SYSOP level 2.5 is below the minimum level 10; SYSOP records count as "
+        "low-security"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.warnings, Read("U\r\nB\r\nT\r\n" + c.levels).warnings) << c.levels;
   }
 }
 

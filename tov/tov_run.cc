@@ -14,6 +14,7 @@
 #include "common/interrupts.h"
 #include "common/numbers.h"
 #include "common/run_trapped.h"
+#include "common/shown_name.h"
 #include "common/standard_error.h"
 #include "common/user_record.h"
 #include "tov/bulletin.h"
@@ -49,6 +50,22 @@ LogFacts FactsOf(const RunValues& values) {
   return facts;
 }
 
+// The slips of a user file of `length` bytes that was there: empty, or no
+// whole number of records (the scan reads the bytes after the last whole
+// record as one more record, its missing bytes zero).
+void WarnOfUserFileLength(Console& console, const Parameters& parameters, std::int32_t length) {
+  if (length == 0) {
+    console.TellBelowPicture(
+        kProgramName, EmptyUserFileWarning(parameters.user_file,
+                                           ShownName(parameters.bulletin_file) + " not changed"));
+  }
+  if (length % static_cast<std::int32_t>(user_record::kLength) != 0) {
+    console.TellBelowPicture(kProgramName,
+                             ShortRecordWarning(parameters.user_file, length,
+                                                "are read as a record, zero bytes after them"));
+  }
+}
+
 // A work file that is already gone is passed over.
 void RemoveWorkFile(FileSystem& file_system, std::string_view name) {
   file_system.RemoveIfPresent(std::string(name));
@@ -72,6 +89,9 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   OpenParameterFileWithRecovery(files);
   values.parameters = ReadParameterEntries(files);
   const Parameters& parameters = values.parameters;
+  for (const std::string& warning : parameters.warnings) {
+    console.TellBelowPicture(kProgramName, warning);
+  }
   CheckLogIsNotTheUserFile(platform.file_system, parameters.user_file);
 
   // Weekday gate, only with a command line: exact comparison with its value.
@@ -103,6 +123,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
                         CreatedEmptyNotice(parameters.user_file));
   }
   const std::int32_t user_file_length = files.FileLength(kUserFileNumber);
+  if (!user_file_missing) WarnOfUserFileLength(console, parameters, user_file_length);
   if (user_file_length == 0) {
     ShowEmptyUserFile(console, parameters.user_file);
     console.Refresh(DrawTiming::kNow);

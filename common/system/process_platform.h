@@ -5,11 +5,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/directory_lock.h"
 #include "common/platform.h"
+#include "common/standard_error.h"
 #include "common/terminal.h"
 
 namespace bbs {
@@ -27,17 +30,38 @@ struct ProcessEnvironment {
   // says so there.
   bool error_is_terminal = false;
   // How long a run waits for the directory's lock, in tenths of a second:
-  // BBS_LOCK_WAIT seconds (a whole or decimal number, 0 for no wait), 30 s
-  // when it is not set or not such a number.
+  // BBS_LOCK_WAIT seconds (LockWaitSteps), 30 s when it is not set, empty or
+  // not such a number.
   int lock_wait_steps = kDefaultLockWaitSteps;
+  // BBS_LOCK_WAIT when it is set but not such a number; else empty.
+  std::string refused_lock_wait;
+  // The account that owns the working directory when this process runs as
+  // root and the directory is another account's (Linux), so that the files a
+  // run creates there would be root's; else empty.
+  std::string directory_owner_not_root;
 };
 
-// Reads TERM, NO_COLOR, COMSPEC, BBS_LOCK_WAIT and whether standard output
-// and standard error are terminals.
+// Reads TERM, NO_COLOR, COMSPEC, BBS_LOCK_WAIT, whether standard output and
+// standard error are terminals, and who owns the working directory.
 ProcessEnvironment ReadProcessEnvironment();
 
-// The lock wait of a BBS_LOCK_WAIT value, in tenths of a second.
-int LockWaitSteps(std::string_view seconds_text);
+// The lock wait of a BBS_LOCK_WAIT value, in tenths of a second: digits, a
+// point and digits if any ("30", "0", "2.5"), at most a day (86400 s); no
+// value for any other text ("0x10", "1e3", "-1", "5s", "nan", "").
+std::optional<int> LockWaitSteps(std::string_view seconds_text);
+
+// The account owning the working directory when the process runs as root and
+// it is another account's: its name, or its number when it has no name;
+// empty otherwise, and always on Windows.
+std::string WorkingDirectoryOwnerNotRoot();
+
+// The slips of the environment a run goes on through, each a line for
+// standard error, without the program's prefix:
+//   "BBS_LOCK_WAIT '0x10' is not a whole or decimal number of seconds up to
+//    86400; the default 30 s is used"
+//   "files created here will belong to root; run it as bbs: runuser -u bbs -- tov"
+std::vector<std::string> EnvironmentWarnings(const ProcessEnvironment& environment,
+                                             const ProgramName& program);
 
 // Lets SIGINT, SIGTERM and SIGHUP note an interrupt (common/interrupts.h)
 // instead of ending the process; a signal ignored when the program started
@@ -78,13 +102,14 @@ struct ProcessSeams {
 };
 ProcessSeams BareProcessSeams(const ProcessEnvironment& environment);
 
-// The platform a run of this process is given. The console shows on standard
-// output when that is a terminal; otherwise nothing is shown or sounded. The
-// built-in interpreter works over the same real file system. The lock is that
-// of the working directory.
+// The platform a run of `program` in this process is given. The console
+// shows on standard output when that is a terminal; otherwise nothing is
+// shown or sounded. The environment's warnings wait there for the picture
+// (Console::TellBelowPicture). The built-in interpreter works over the same
+// real file system. The lock is that of the working directory.
 class ProcessPlatform {
  public:
-  explicit ProcessPlatform(const ProcessEnvironment& environment);
+  ProcessPlatform(const ProcessEnvironment& environment, const ProgramName& program);
   ~ProcessPlatform();
   ProcessPlatform(const ProcessPlatform&) = delete;
   ProcessPlatform& operator=(const ProcessPlatform&) = delete;

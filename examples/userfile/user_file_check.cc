@@ -5,6 +5,7 @@
 
 #include "common/code_page_437.h"
 #include "common/reading_rules.h"
+#include "common/shown_name.h"
 #include "common/text.h"
 #include "common/user_record.h"
 #include "examples/userfile/shown_text.h"
@@ -66,7 +67,7 @@ std::string ByteDescription(char byte) {
   if (static_cast<unsigned char>(byte) < 32) {
     return "byte " + std::to_string(static_cast<unsigned char>(byte));
   }
-  return std::string("'").append(Shown(std::string_view(&byte, 1))).append("'");
+  return std::string("'").append(ShownText(std::string_view(&byte, 1))).append("'");
 }
 
 // The listed name as the load of the sorted work file reads it back: the
@@ -183,7 +184,7 @@ std::string ReasonLeftOutOfBulletin(std::string_view name_field) {
   const std::string listed = ListedAsLoaded(name_field);
   if (tov::IsListed(listed)) return {};
   if (listed.starts_with(", ")) return "it is one word";
-  return "it is listed as \"" + Shown(listed) + "\", which begins with " +
+  return "it is listed as \"" + ShownText(listed) + "\", which begins with " +
          ByteDescription(listed.front());
 }
 

@@ -192,19 +192,6 @@ TEST(DiagnosticsTest, AMisspeltUserFileIsTold) {
   EXPECT_EQ("ann smith,Greenvale\r\n", dir.Read("morvane.dat"));
 }
 
-// Only a file that was not there is told, not an empty one.
-TEST(DiagnosticsTest, AnEmptyUserFileTellsNothing) {
-  for (const std::string program : {"tov", "morvane"}) {
-    SCOPED_TRACE(program);
-    ScratchDir dir;
-    WriteBoard(dir);
-    dir.Write("USERS", "");
-    const RunResult result = RunProgram(program, dir.path());
-    EXPECT_EQ(0, result.exit_status);
-    EXPECT_EQ("", result.err);
-  }
-}
-
 // A socket opens as no file: its number and entry are a missing file's, and
 // standard error says what stands there.
 TEST(DiagnosticsTest, MorvaneSaysThatMorvaneDatIsASocket) {

@@ -231,7 +231,10 @@ TEST_F(FaultsTest, HugeUserFileEndsWithOverflowAtOnce) {
     std::string told;
   };
   const Case cases[] = {
-      {4'194'240, "tov: error 6: Overflow (USERS: more records than the lists hold (32,767))\n"},
+      {4'194'240,
+       "tov: user file USERS is 4194240 bytes, not a whole number of 128-byte records; its last "
+       "64 bytes are read as a record, zero bytes after them\n"
+       "tov: error 6: Overflow (USERS: more records than the lists hold (32,767))\n"},
       {std::uintmax_t{8} << 30, "tov: error 6: Overflow (USERS)\n"},  // beyond a file length
   };
   for (const auto& [size, told] : cases) {

@@ -105,7 +105,7 @@ TEST_F(MorvaneTest, EmptyUserFileFindsNoEntry) {
   const RunResult result = Run();
 
   EXPECT_EQ(0, result.exit_status) << result.err;
-  EXPECT_EQ("", result.err);
+  EXPECT_EQ("morvane: user file USERS is empty; no name can be found in it\n", result.err);
   EXPECT_EQ("", dir_.Read(kUserFile));
   EXPECT_FALSE(dir_.Exists("morvane.dat"));
   EXPECT_EQ(
@@ -253,7 +253,8 @@ TEST_F(MorvaneTest, UnwritableLogEndsWithTheFatalErrorReport) {
   const RunResult result = Run();
 
   EXPECT_EQ(2, result.exit_status);
-  EXPECT_EQ("morvane: Path/File access error in MORVANE (morvane.log: " +
+  EXPECT_EQ("morvane: user file USERS is empty; no name can be found in it\n"
+            "morvane: Path/File access error in MORVANE (morvane.log: " +
                 SystemReason(Reason::kIsADirectory) + ")\n",
             result.err);
   EXPECT_TRUE(dir_.Exists("morvane.dat"));

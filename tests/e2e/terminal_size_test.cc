@@ -1,8 +1,8 @@
 // The programs on real terminals other than 80 x 25, full of earlier text:
 // that text goes up into the scrollback whole, nothing of it stays beside or
 // below the picture, and the shell's next prompt comes below the last
-// message, or below the diagnostic of a run ended by an error. And a run held
-// at its bulletin shows the creating message.
+// message, or below the diagnostic of a run ended by an error, or its
+// warnings. And a run held at its bulletin shows the creating message.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -212,6 +212,45 @@ TEST_F(TerminalSizeTest, TheDiagnosticComesBelowTheFinishedPicture) {
       EXPECT_NE(std::string::npos, all[all.size() - visible.size() - 1].find("╔═══"))
           << "the picture's top row is not just above the pane";
     }
+  }
+}
+
+// A warning is told below the picture once it is complete: after the clear
+// of a complete run, and before the diagnostic of a run ended by an error.
+TEST_F(TerminalSizeTest, WarningsComeBelowTheFinishedPicture) {
+  SKIP_FOR_WINDOWS_PROGRAMS(kWineConsole);
+  const std::string warning =
+      "tov: tov.prm, line 4: minimum level 'five' is not a number; taken as 0";
+  struct Case {
+    std::string what;
+    bool bulletin_a_directory;
+    std::vector<std::string> told;  // from the row where they begin
+    int first_row;                  // from 1
+  };
+  const Case cases[] = {
+      {"a complete run, its picture cleared", false, {warning}, 1},
+      {"a run ended by an error",
+       true,
+       {warning, "tov: error 75: Path/File access error (BULLET7: Is a directory)"},
+       16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaneRun run;
+    run.board().Write("tov.prm", "USERS\r\nBULLET7\r\nTitle\r\nfive\r\n10\r\n");
+    run.board().Write("USERS", MakeRecord("CAROL ADAMS", 20, "ALDERGROVE"));
+    if (c.bulletin_a_directory) std::filesystem::create_directory(run.board() / "BULLET7");
+    ASSERT_TRUE(run.Start("tov", 25, 80, false));
+    ASSERT_TRUE(run.WaitForTheEnd()) << "tov did not end";
+
+    const std::vector<std::string> visible = run.pane().Visible();
+    ASSERT_EQ(25u, visible.size());
+    for (std::size_t i = 0; i < c.told.size(); ++i) {
+      EXPECT_EQ(c.told[i], visible.at(c.first_row - 1 + i));
+    }
+    const std::size_t prompt_row = c.first_row - 1 + c.told.size();
+    EXPECT_EQ(kPrompt, visible.at(prompt_row).substr(0, kPrompt.size()));
+    EXPECT_EQ(c.bulletin_a_directory ? 3 : 0, RowHolding(visible, "TOV.EXE"));
   }
 }
 

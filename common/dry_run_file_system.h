@@ -1,0 +1,63 @@
+// The file system of a dry run: a run over it reads the files as they stand
+// and changes none of them. Each write is recorded where it is made, and the
+// run's later reads see it:
+//
+//   - bytes written into a file (a record's city, a new file's text) are kept
+//     by offset over the file as it stands;
+//   - a file the run creates, empties or replaces whole is kept in memory
+//     only (a missing file opened for writing is taken to be creatable);
+//   - a removal hides the file from the run's later openings;
+//   - the bytes written to a streamed file (a log) go to its sink as they
+//     are written, so that its gain, however long, takes no memory.
+//
+// An opening asks the file system below for the same access to an existing
+// file, so that it is refused, or fails, as the real opening would.
+//
+// A streamed file only grows at the end of what was written to it (an
+// appending opening may start at its end-of-file mark; bytes between that
+// end and a later write go to the sink first, as the file then reads);
+// writing again over bytes handed on raises 57, and so does reading them,
+// but for the last kAppendingWindow, which the appending rule reads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/file_system.h"
+
+namespace bbs {
+
+class DryRunFileSystem : public FileSystem {
+ public:
+  explicit DryRunFileSystem(FileSystem& below) : below_(below) {}
+
+  std::unique_ptr<SystemFile> Open(const std::string& name, Access access, Creation creation,
+                                   Operation where) override;
+  void Remove(const std::string& name) override;
+  std::optional<FileIdentity> Identify(const std::string& name) override;
+  std::string LeadsTo(const std::string& name) override { return below_.LeadsTo(name); }
+
+  // Takes the bytes written to a streamed file, in order.
+  using Sink = std::function<void(std::string_view)>;
+  // From now on the bytes written to `name` go to `sink`.
+  void Stream(const std::string& name, Sink sink);
+
+  // What a dry run did to one file; dry_run_file_system.cc.
+  struct Kept;
+
+ private:
+  std::shared_ptr<Kept> Find(const std::string& name) const;
+  std::shared_ptr<Kept> KeptFor(const std::string& name);
+  // The name's file as made anew by the run: empty, an identity of its own.
+  std::shared_ptr<Kept> MakeAnew(const std::string& name);
+
+  FileSystem& below_;
+  std::map<std::string, std::shared_ptr<Kept>> kept_;  // by plainly spelled name
+  std::uint64_t files_made_ = 0;
+};
+
+}  // namespace bbs

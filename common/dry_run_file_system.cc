@@ -10,34 +10,26 @@ namespace bbs {
 namespace {
 
 // Bytes written over a file, by offset: disjoint runs whose bytes lie in one
-// string, so that a run costs one map entry beside its bytes. A write within
-// a run goes into its room; any other joins the runs it overlaps into one.
+// string, so that a run costs one map entry beside its bytes. Each byte
+// written goes into the run that holds its offset, or into a new run.
 class WrittenBytes {
  public:
   void Write(std::uint64_t offset, std::span<const char> bytes) {
-    if (bytes.empty()) return;
-    const std::uint64_t end = offset + bytes.size();
-    auto first = runs_.upper_bound(offset);
-    if (first != runs_.begin() && EndOf(*std::prev(first)) > offset) --first;
-    if (first != runs_.end() && first->first <= offset && EndOf(*first) >= end) {
-      std::memcpy(&bytes_[first->second.at + (offset - first->first)], bytes.data(), bytes.size());
-      return;
+    while (!bytes.empty()) {
+      auto next = runs_.upper_bound(offset);
+      std::size_t count = bytes.size();
+      if (next != runs_.begin() && EndOf(*std::prev(next)) > offset) {
+        auto& [start, run] = *std::prev(next);
+        count = std::min<std::uint64_t>(count, start + run.length - offset);
+        std::memcpy(&bytes_[run.at + (offset - start)], bytes.data(), count);
+      } else {
+        if (next != runs_.end()) count = std::min<std::uint64_t>(count, next->first - offset);
+        runs_.emplace_hint(next, offset, Run{bytes_.size(), count});
+        bytes_.append(bytes.data(), count);
+      }
+      offset += count;
+      bytes = bytes.subspan(count);
     }
-    std::uint64_t from = offset;
-    std::uint64_t to = end;
-    auto last = first;
-    for (; last != runs_.end() && last->first < end; ++last) {
-      from = std::min(from, last->first);
-      to = std::max(to, EndOf(*last));
-    }
-    const std::size_t at = bytes_.size();
-    bytes_.resize(at + (to - from));
-    for (auto run = first; run != last; ++run) {
-      std::memcpy(&bytes_[at + (run->first - from)], &bytes_[run->second.at], run->second.length);
-    }
-    std::memcpy(&bytes_[at + (offset - from)], bytes.data(), bytes.size());
-    runs_.erase(first, last);
-    runs_.emplace(from, Run{at, static_cast<std::size_t>(to - from)});
   }
 
   // Copies the written bytes that fall within [offset, offset + into.size()).
@@ -170,8 +162,9 @@ class DryRunFile : public SystemFile {
     const std::size_t from_below = BelowShown() ? below_->ReadAt(offset, into) : 0;
     std::size_t count = from_below;
     const std::uint64_t end = kept_->End();
-    if (offset < end)
+    if (offset < end) {
       count = std::max<std::size_t>(count, std::min<std::uint64_t>(into.size(), end - offset));
+    }
     std::fill(into.begin() + static_cast<std::ptrdiff_t>(from_below),
               into.begin() + static_cast<std::ptrdiff_t>(count), '\0');
     kept_->written.CopyInto(offset, into.first(count));

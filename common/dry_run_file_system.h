@@ -4,8 +4,8 @@
 //
 //   - bytes written into a file (a record's city, a new file's text) are kept
 //     by offset over the file as it stands;
-//   - a file the run creates, empties or replaces whole is kept in memory
-//     only (a missing file opened for writing is taken to be creatable);
+//   - a file the run creates or empties is kept in memory only (a missing
+//     file opened for writing is taken to be creatable);
 //   - a removal hides the file from the run's later openings;
 //   - the bytes written to a streamed file (a log) go to its sink as they
 //     are written, so that its gain, however long, takes no memory.
@@ -13,11 +13,12 @@
 // An opening asks the file system below for the same access to an existing
 // file, so that it is refused, or fails, as the real opening would.
 //
-// A streamed file only grows at the end of what was written to it (an
-// appending opening may start at its end-of-file mark; bytes between that
-// end and a later write go to the sink first, as the file then reads);
-// writing again over bytes handed on raises 57, and so does reading them,
-// but for the last kAppendingWindow, which the appending rule reads.
+// The writes to a streamed file follow one another: each starts where the
+// one before ended, or past it, when the bytes between go to the sink first
+// as the file then reads (an appending opening may start at an end-of-file
+// mark before the old end). A write over bytes handed on raises 57, and so
+// does a read of them, but for the last kAppendingWindow, which the
+// appending rule reads.
 #pragma once
 
 #include <cstdint>

@@ -370,6 +370,8 @@ TEST(MorvaneDryRunTest, PredictsTheRunAndChangesNothing) {
       {"a log ending with its end-of-file mark",
        [](TestPlatform& t) { t.fs.Put("morvane.log", "earlier\r\n\x1a"); }},
       {"a user file that may only be read", [](TestPlatform& t) { t.fs.SetReadOnly("USERS"); }},
+      // Its two appending openings both write in order, after all before.
+      {"a log that is a pipe", [](TestPlatform& t) { t.fs.MakePipe("morvane.log"); }},
       {"the log named as the user file",
        [](TestPlatform& t) {
          t.fs.Put("morvane.prm", "./morvane.log\r\nNorthwick\r\n");

@@ -253,10 +253,11 @@ TEST_F(MorvaneTest, UnwritableLogEndsWithTheFatalErrorReport) {
   const RunResult result = Run();
 
   EXPECT_EQ(2, result.exit_status);
-  EXPECT_EQ("morvane: user file USERS is empty; no name can be found in it\n"
-            "morvane: Path/File access error in MORVANE (morvane.log: " +
-                SystemReason(Reason::kIsADirectory) + ")\n",
-            result.err);
+  EXPECT_EQ(
+      "morvane: user file USERS is empty; no name can be found in it\n"
+      "morvane: Path/File access error in MORVANE (morvane.log: " +
+          SystemReason(Reason::kIsADirectory) + ")\n",
+      result.err);
   EXPECT_TRUE(dir_.Exists("morvane.dat"));
 }
 

@@ -202,7 +202,8 @@ TEST(MorvaneSafetyTest, AUserFileThatIsNotThereIsNotCreated) {
   };
   const std::string not_found = "Specified User file not found on 12-20-1989 at 10:15:07";
   const Case cases[] = {
-      {"users", {}, not_found, "morvane: user file users not found; see morvane.log\n"},
+      // Misspelt beyond case, which Windows does not tell.
+      {"USRES", {}, not_found, "morvane: user file USRES not found; see morvane.log\n"},
       {"LINK", [](const ScratchDir& dir) { std::filesystem::create_symlink("gone", dir / "LINK"); },
        not_found, "morvane: user file LINK not found; see morvane.log\n"},
       {"nodir/USERS",

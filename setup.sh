@@ -53,7 +53,7 @@ install_missing() {
 
 run_demo() {
   cmake --workflow --preset demo
-  local run_dir
+  # Global: the trap runs after this function has returned.
   run_dir=$(mktemp -d)
   # The run's directory goes once it has been shown, however the demo ends.
   trap 'rm -rf "$run_dir"' EXIT

@@ -53,12 +53,14 @@ install_missing() {
 
 run_demo() {
   cmake --workflow --preset demo
-  local run_dir
+  # Global: the trap runs after this function has returned.
   run_dir=$(mktemp -d)
+  # The run's directory goes once it has been shown, however the demo ends.
+  trap 'rm -rf "$run_dir"' EXIT
   cp build-demo/demo/USERS build-demo/demo/tov.prm "$run_dir"
   (cd "$run_dir" && env -u COMSPEC "$OLDPWD/build-demo/bin/tov")
   echo
-  echo "The bulletin $run_dir/BULLET7:"
+  echo "The bulletin BULLET7 (of a run in a scratch directory, removed after):"
   # The bulletin is code page 437 text; a terminal is shown it as UTF-8.
   if [ -t 1 ] && command -v iconv >/dev/null; then
     iconv -f CP437 -t UTF-8 "$run_dir/BULLET7" | tr -d '\r'
@@ -66,7 +68,7 @@ run_demo() {
     tr -d '\r' <"$run_dir/BULLET7"
   fi
   echo
-  echo "The run log $run_dir/tov.log:"
+  echo "The run log tov.log:"
   tr -d '\r' <"$run_dir/tov.log"
 }
 

@@ -30,24 +30,30 @@ function(install_copy source destination)
 endfunction()
 
 if(WIN32)
-  # The Windows .zip: the programs at its top (the preset sets the program
-  # folder to "."), the manual pages as plain
-  # text in UTF-8 (formatted here by groff), the README, the licence and the sample
-  # board beside them.
+  # The Windows .zip unpacks into a folder named after the package and its
+  # version: the programs at its top (the preset sets the program folder to
+  # "."), the manual pages as plain text (tov.txt ...: ASCII, CR LF, the
+  # Windows ways of the pages, by cmake/manual-text), the README, the licence,
+  # the sample table in examples, and the sample board ready to run in
+  # sample-board, with the batch file for a scheduled task.
   foreach(page tov/tov.1 morvane/morvane.1 examples/userfile.1)
     get_filename_component(name ${page} NAME_WE)
     set(text ${installed_dir}/${name}.txt)
     add_custom_command(OUTPUT ${text}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${installed_dir}
-      COMMAND sh -c "GROFF_NO_SGR=1 groff -man -Tutf8 -P-cbou \"$1\" > \"$2\"" sh
-              ${PROJECT_SOURCE_DIR}/${page} ${text}
-      DEPENDS ${PROJECT_SOURCE_DIR}/${page} VERBATIM)
+      COMMAND ${PROJECT_SOURCE_DIR}/cmake/manual-text ${PROJECT_SOURCE_DIR}/${page} ${text}
+      DEPENDS ${PROJECT_SOURCE_DIR}/${page} ${PROJECT_SOURCE_DIR}/cmake/manual-text VERBATIM)
     add_custom_target(manual_text_${name} ALL DEPENDS ${text})
     install(FILES ${text} DESTINATION .)
   endforeach()
   install(FILES README.md DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENCE.txt)
   install(FILES examples/sample-board.txt DESTINATION examples)
+  set(board ${CMAKE_BINARY_DIR}/demo)
+  configure_file(examples/windows/nightly.bat ${installed_dir}/nightly.bat
+    NEWLINE_STYLE CRLF @ONLY)
+  install(FILES ${board}/USERS ${board}/tov.prm ${board}/morvane.prm ${installed_dir}/nightly.bat
+    DESTINATION sample-board)
   set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_GENERATOR ZIP)
@@ -67,6 +73,7 @@ install(FILES README.md DESTINATION ${doc_dir})
 install(FILES LICENSE DESTINATION ${doc_dir} RENAME copyright)
 install(FILES examples/sample-board.txt DESTINATION ${doc_dir}/examples)
 install_copy(examples/crontab ${doc_dir}/examples)
+install_copy(examples/logrotate ${doc_dir}/examples)
 foreach(unit tov.service tov.timer morvane.service morvane.timer bbs.conf)
   install_copy(examples/systemd/${unit} ${doc_dir}/examples/systemd)
 endforeach()

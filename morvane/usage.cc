@@ -28,7 +28,7 @@ std::string UsageText() {
          "  -n, --dry-run  read the files as a run would and change nothing: print\n"
          "                 the lines the run would add to morvane.log (with their\n"
          "                 CR LF) and end with the status the run would have\n"
-         "  -h, --help     print this text\n"
+         "  -h, --help, /? print this text\n"
          "      --version  print the version\n"
          "\n"
          "Reads (lines may end with CR LF or LF alone):\n"

@@ -281,8 +281,12 @@ TEST(DiagnosticsTest, VersionNamesTheProgramThenTheProjectItsCopyrightAndLicence
     EXPECT_EQ(first_line, lines[0]);
     EXPECT_EQ("bbs-utilities 1.0.0", lines[1]);
     EXPECT_EQ("Copyright (c) 2026 The bbs-utilities developers", lines[2]);
-    EXPECT_TRUE(lines[3].starts_with("License MIT: see /")) << lines[3];
-    EXPECT_TRUE(lines[3].ends_with("/share/doc/bbs-utilities/copyright")) << lines[3];
+    if (kWindowsPrograms) {
+      EXPECT_EQ("License MIT: see LICENCE.txt beside this program", lines[3]);
+    } else {
+      EXPECT_TRUE(lines[3].starts_with("License MIT: see /")) << lines[3];
+      EXPECT_TRUE(lines[3].ends_with("/share/doc/bbs-utilities/copyright")) << lines[3];
+    }
   }
 }
 

@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,9 +97,9 @@ void WriteAt(int descriptor, std::string_view bytes, std::size_t offset) {
   }
 }
 
-// The open file's bytes into `bytes`, whose room is reused.
-void ReadWhole(int descriptor, const char* name, std::string& bytes) {
-  bytes.resize(SizeOf(descriptor));
+// The open file's `size` bytes into `bytes`, whose room is reused.
+void ReadWhole(int descriptor, std::size_t size, const char* name, std::string& bytes) {
+  bytes.resize(size);
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t got =
         ::pread(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
@@ -156,7 +157,8 @@ struct Parameters {
 
 Parameters ReadParameters() {
   std::string text;
-  ReadWhole(Open(kParameterFile, O_RDONLY), kParameterFile, text);
+  const int descriptor = Open(kParameterFile, O_RDONLY);
+  ReadWhole(descriptor, SizeOf(descriptor), kParameterFile, text);
   std::string_view rest = text;
   auto next_line = [&rest] {
     const std::size_t end = std::min(rest.find('\n'), rest.size());
@@ -358,7 +360,7 @@ void ReadBack(const WorkFile& file, std::string& bytes) {
   const int descriptor = Open(file.name, O_RDONLY | O_NOFOLLOW);
   const struct stat status = StatusOf(descriptor);
   if (!S_ISREG(status.st_mode) || !Same(status, file.made)) Stop("not the file this run made");
-  ReadWhole(descriptor, file.name, bytes);
+  ReadWhole(descriptor, static_cast<std::size_t>(status.st_size), file.name, bytes);
 }
 
 // --- The scan: one work-file line per active user.
@@ -601,13 +603,34 @@ void ComposeBulletin(PieceWriter& out, const Parameters& parameters, std::string
   out.Add(kBorderLine);
 }
 
+// A list or a value of extended attributes, read by `get` into a small
+// buffer first and into one of the size the system tells only when it is
+// larger; nothing when `get` fails otherwise.
+template <typename Get>
+std::optional<std::string> AttributeBytes(const Get& get) {
+  char small[1024];
+  ssize_t size = get(small, sizeof small);
+  if (size >= 0) return std::string(small, static_cast<std::size_t>(size));
+  while (errno == ERANGE) {
+    std::string large(static_cast<std::size_t>(std::max<ssize_t>(get(nullptr, 0), 0)), '\0');
+    size = get(large.data(), large.size());
+    if (size >= 0) return large.substr(0, static_cast<std::size_t>(size));
+  }
+  return std::nullopt;
+}
+
 // The names of a file's extended attributes, each ended by a NUL byte.
 std::string AttributeNames(int descriptor) {
-  std::string names(XATTR_LIST_MAX, '\0');
-  const ssize_t size = ::flistxattr(descriptor, names.data(), names.size());
-  if (size < 0 && errno != ENOTSUP) Stop("flistxattr");
-  names.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
-  return names;
+  const std::optional<std::string> names = AttributeBytes(
+      [descriptor](char* into, std::size_t size) { return ::flistxattr(descriptor, into, size); });
+  if (!names && errno != ENOTSUP) Stop("flistxattr");
+  return names.value_or("");
+}
+
+std::optional<std::string> AttributeValue(int descriptor, const char* name) {
+  return AttributeBytes([descriptor, name](char* into, std::size_t size) {
+    return ::fgetxattr(descriptor, name, into, size);
+  });
 }
 
 bool Listed(std::string_view names, std::string_view name) {
@@ -617,7 +640,9 @@ bool Listed(std::string_view names, std::string_view name) {
   return false;
 }
 
-// The new file gets exactly the old one's extended attributes.
+// The new file gets exactly the old one's extended attributes: those it took
+// from its directory and the old one lacks are removed, and only a value
+// that differs is set.
 void TakeAttributes(int from, int to) {
   const std::string old_names = AttributeNames(from);
   const std::string new_names = AttributeNames(to);
@@ -625,18 +650,12 @@ void TakeAttributes(int from, int to) {
     const char* name = new_names.c_str() + start;
     if (!Listed(old_names, name) && ::fremovexattr(to, name) != 0) Stop("fremovexattr");
   }
-  std::string value(XATTR_SIZE_MAX, '\0');
-  std::string present(XATTR_SIZE_MAX, '\0');
   for (std::size_t start = 0; start < old_names.size(); start = old_names.find('\0', start) + 1) {
     const char* name = old_names.c_str() + start;
-    const ssize_t size = ::fgetxattr(from, name, value.data(), value.size());
-    if (size < 0) Stop("fgetxattr");
-    const auto length = static_cast<std::size_t>(size);
-    if (Listed(new_names, name) && ::fgetxattr(to, name, present.data(), present.size()) == size &&
-        std::memcmp(present.data(), value.data(), length) == 0) {
-      continue;
-    }
-    if (::fsetxattr(to, name, value.data(), length, 0) != 0) Stop("fsetxattr");
+    const std::optional<std::string> value = AttributeValue(from, name);
+    if (!value) Stop("fgetxattr");
+    if (Listed(new_names, name) && AttributeValue(to, name) == value) continue;
+    if (::fsetxattr(to, name, value->data(), value->size(), 0) != 0) Stop("fsetxattr");
   }
 }
 

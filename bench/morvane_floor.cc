@@ -1,21 +1,24 @@
 // The floor of morvane: a lean program that does the file work of a complete
 // morvane run and nothing else, so that bench/run can say how far morvane is
-// from it.
+// from it. bench/README.md lists that work and the rules whose output it
+// copies; the floor-check test holds its files against morvane's, byte for
+// byte.
 //
 // In the working directory, as morvane does: takes the directory's lock
-// (flock) and catches the interrupt signals, reads morvane.prm and
-// morvane.dat, indexes the user file's names in record order as far as the
-// searches need (a name not yet seen reads on until a record holds it), and
-// for each session entry of a known name reads that record afresh, writes its
-// 24 city bytes and logs the change; an unknown name is logged as not found.
+// (flock), catches the interrupt signals and ignores SIGXFSZ, reads
+// morvane.prm and morvane.dat, and for each session entry of a known name
+// reads that record afresh, writes its 24 city bytes and logs the change;
+// an unknown name is logged as not found. A batch of one entry searches the
+// name fields directly; a longer one indexes them in record order as far as
+// the searches need (a name not yet seen reads on until a record holds it).
 // Each log line is written at once, before the next record write. Then the
 // user file and the log are synced, morvane.dat removed and the summary
-// logged. The files it leaves are byte for
-// byte those of morvane on the benchmark boards, which is what bench/run
-// checks.
+// logged, by morvane's own summary function. The per-entry rules (the
+// field reading, the normalising, the change line) are lean copies here.
 //
 // No screen, no recovery: any failure stops it with status 1, and so does a
-// record whose name is no longer the one indexed.
+// record whose name is no longer the one indexed. The user file is mapped; a
+// file cut short meanwhile ends the run in the error path, never by SIGBUS.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -33,6 +36,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/clock.h"
+#include "morvane/run_log.h"
 
 namespace {
 
@@ -82,7 +88,8 @@ std::string ReadFile(const char* name) {
 }
 
 // --- Fields: quoted ("SPRINGFIELD, IL") or plain up to a comma or the line
-// end, trailing blanks dropped; a comma or a line end after it is passed over.
+// end, trailing blanks dropped; a comma or a line end (CR LF or a line feed
+// alone) after it is passed over.
 
 void SkipBlanks(std::string_view& rest) {
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
@@ -97,7 +104,7 @@ std::string_view NextField(std::string_view& rest) {
     rest.remove_prefix(std::min(end + 1, rest.size()));
     SkipBlanks(rest);
   } else {
-    const std::size_t end = std::min(rest.find_first_of(",\r"), rest.size());
+    const std::size_t end = std::min(rest.find_first_of(",\r\n"), rest.size());
     field = rest.substr(0, end);
     field = field.substr(0, field.find_last_not_of(' ') + 1);
     rest.remove_prefix(end);
@@ -106,6 +113,8 @@ std::string_view NextField(std::string_view& rest) {
     rest.remove_prefix(1);
   } else if (rest.starts_with("\r\n")) {
     rest.remove_prefix(2);
+  } else if (rest.starts_with('\n')) {
+    rest.remove_prefix(1);
   }
   return field;
 }
@@ -135,15 +144,21 @@ void AppendRecordText(std::string& line, std::string_view text) {
 class NameIndex {
  public:
   // Over records 1 to `records` of the mapped user file.
-  NameIndex(const char* users, std::size_t records) : users_(users), records_(records) {
-    std::size_t slot_count = 16;
-    while (slot_count < 2 * records) slot_count *= 2;
-    slots_.assign(slot_count, 0);
+  NameIndex(const char* users, std::size_t records) : users_(users), records_(records) {}
+
+  // For a batch of one entry, which an index would not pay for.
+  std::uint32_t SearchDirectly(std::string_view name) const {
+    if (name.size() != kNameWidth) return 0;
+    for (std::uint32_t record = 1; record <= records_; ++record) {
+      if (NameOf(record) == name) return record;
+    }
+    return 0;
   }
 
   // The first record holding `name`; 0 for none.
   std::uint32_t Find(std::string_view name) {
     if (name.size() != kNameWidth) return 0;
+    if (slots_.empty()) Prepare();
     if (const std::uint32_t record = SlotOf(name); record != 0) return record;
     while (read_ < records_) {
       const auto record = static_cast<std::uint32_t>(++read_);
@@ -156,6 +171,12 @@ class NameIndex {
   }
 
  private:
+  void Prepare() {
+    std::size_t slot_count = 16;
+    while (slot_count < 2 * records_) slot_count *= 2;
+    slots_.assign(slot_count, 0);
+  }
+
   std::string_view NameOf(std::uint32_t record) const {
     return std::string_view(users_ + (record - 1) * kRecordLength, kNameWidth);
   }
@@ -180,12 +201,22 @@ volatile std::sig_atomic_t noted_signal = 0;
 
 extern "C" void NoteSignal(int signal) { noted_signal = signal; }
 
-void CatchInterrupts() {
+// A mapped file cut short by another process: the error path, not a crash.
+extern "C" void StopAtCutShortFile(int) {
+  static constexpr char kSaid[] = "a mapped file was cut short\n";
+  [[maybe_unused]] const ssize_t written = ::write(2, kSaid, sizeof kSaid - 1);
+  ::_exit(1);
+}
+
+void CatchSignals() {
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);  // a write past the file size limit fails instead
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGALRM, SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  action.sa_handler = StopAtCutShortFile;
+  sigaction(SIGBUS, &action, nullptr);
 }
 
 // Held until the process ends.
@@ -227,28 +258,6 @@ class Log {
   std::size_t offset_;
 };
 
-// "MM-DD-YYYY at HH:MM:SS", the time to the nearest second within the day.
-std::string OnDateAtTime() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  ::localtime_r(&now.tv_sec, &local);
-  int seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-  if (now.tv_nsec >= 500'000'000) seconds = std::min(seconds + 1, 24 * 3600 - 1);
-  char text[64];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d at %02d:%02d:%02d", local.tm_mon + 1,
-                local.tm_mday, local.tm_year + 1900, seconds / 3600, seconds / 60 % 60,
-                seconds % 60);
-  return text;
-}
-
-// A count as numbers are written: a sign place, the digits, a blank.
-std::string Number(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, " %d ", value);
-  return text;
-}
-
 // Reads the record afresh, writes its new city and makes the change entry in
 // `line` (its room reused).
 void ChangeCity(int users, std::uint32_t record, std::string_view name, std::string_view city,
@@ -271,7 +280,7 @@ void ChangeCity(int users, std::uint32_t record, std::string_view name, std::str
 }  // namespace
 
 int main() {
-  CatchInterrupts();
+  CatchSignals();
   LockDirectory();
   const std::string parameters = ReadFile("morvane.prm");
   std::string_view parameter_fields = parameters;
@@ -293,11 +302,15 @@ int main() {
   std::string name;
   std::string city;
   std::string line;
+  bool first = true;
   for (std::string_view rest = session; !rest.empty() && noted_signal == 0;) {
     Normalise(name, NextField(rest), kNameWidth);
     const std::string_view city_field = NextField(rest);
     Normalise(city, city_field == "*" ? std::string_view(default_city) : city_field, kCityWidth);
-    if (const std::uint32_t record = index.Find(name); record != 0) {
+    const bool one_entry = first && rest.empty();
+    first = false;
+    if (const std::uint32_t record = one_entry ? index.SearchDirectly(name) : index.Find(name);
+        record != 0) {
       ChangeCity(users, record, name, city, line);
       ++changed;
     } else {
@@ -311,7 +324,8 @@ int main() {
   ::munmap(const_cast<char*>(mapped), mapped_size);
   ::close(users);
   if (::unlink("morvane.dat") != 0) Stop("unlink");
-  log.Add(Number(changed) + "city entries changed and" + Number(not_found) +
-          "were not located on " + OnDateAtTime() + "\r\n \r\n");
+  log.Add(bbs::morvane::SummaryEntry(static_cast<float>(changed), static_cast<float>(not_found),
+                                     bbs::SystemClock().Now()) +
+          "\r\n \r\n");
   return 0;
 }

@@ -1,48 +1,55 @@
 // The floor of tov: a lean program that does the file work of a complete tov
 // run and nothing else, so that bench/run can say how far tov is from it.
+// bench/README.md lists that work and the rules whose output it copies; the
+// floor-check test holds its files against tov's, byte for byte.
 //
-// In the working directory, as tov does: takes the directory's lock (an
-// advisory flock on "."), catches SIGINT, SIGTERM and SIGHUP (a run stopped so
-// leaves the old bulletin), reads tov.prm (five lines), scans the user file,
-// writes tmpuser, sorts it into tmpuser2 in the built-in sort's order, reads
-// tmpuser2 back, appends the bulletin entry to tov.log, writes the bulletin
-// (into a new unnamed file beside the old one, synced, given the old one's
-// mode, and renamed over it) and removes the work files. The work files are
-// removed and created anew without following links, and read into memory
-// (never mapped: another process could cut them short). The files it leaves
-// are byte for byte those of tov on the benchmark boards, which is what
-// bench/run checks.
+// The formats written once a run (the log entry, the date stamp, the
+// centring of a line) come from tov's own pure functions; the rules applied
+// to every record or entry (the work line, the sort's order, the bulletin's
+// cell) are lean copies here, so that the floor stays a yardstick for them.
 //
 // It takes no more fresh memory than the work needs: the user file is
-// mapped; one 64 KiB buffer carries every file written, the bulletin too,
+// mapped (a file cut short meanwhile ends the run in the error path, never
+// by SIGBUS); one 64 KiB buffer carries every file written, the bulletin too,
 // which is written as it is composed; the work file's bytes are read into one
 // buffer, which then takes the sorted file's bytes, of the same length; the
 // sort's line list is then the bulletin's entry list.
 //
 // No screen, no recovery: any failure stops it with status 1. What the
-// benchmark boards never hold is left out: a title too long for one line,
-// bytes below 32 inside a bulletin cell (they take no column), NUL bytes in a
-// city (the field-reading rule drops them), an empty user file.
+// benchmark and rule boards never hold is left out: a title too long for one
+// line, bytes below 32 inside a bulletin cell (they take no column), NUL
+// bytes in a city (the field-reading rule drops them), an empty or missing
+// user file, a bulletin that must be written in place.
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/clock.h"
+#include "tov/bulletin.h"
+#include "tov/tov_log.h"
+#include "tov/weekday.h"
+
 namespace {
+
+using bbs::tov::LogFacts;
+using bbs::tov::LogKind;
 
 constexpr std::size_t kRecordLength = 128;
 constexpr std::size_t kNameWidth = 31;
@@ -50,6 +57,8 @@ constexpr std::size_t kSecurityOffset = 46;
 constexpr std::size_t kCityOffset = 62;
 constexpr std::size_t kCityWidth = 24;
 constexpr std::size_t kCellWidth = 37;
+constexpr char kParameterFile[] = "tov.prm";
+constexpr char kLogFile[] = "tov.log";
 constexpr char kWorkFile[] = "tmpuser";
 constexpr char kSortedWorkFile[] = "tmpuser2";
 
@@ -64,16 +73,18 @@ int Open(const char* name, int flags) {
   return descriptor;
 }
 
-// Whatever stands at the name is removed; the file is created anew there.
-int OpenNew(const char* name) {
-  if (::unlink(name) != 0 && errno != ENOENT) Stop(name);
-  return Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+struct stat StatusOf(int descriptor) {
+  struct stat status;
+  if (::fstat(descriptor, &status) != 0) Stop("fstat");
+  return status;
 }
 
 std::size_t SizeOf(int descriptor) {
-  struct stat status;
-  if (::fstat(descriptor, &status) != 0) Stop("fstat");
-  return static_cast<std::size_t>(status.st_size);
+  return static_cast<std::size_t>(StatusOf(descriptor).st_size);
+}
+
+bool Same(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void WriteAt(int descriptor, std::string_view bytes, std::size_t offset) {
@@ -86,20 +97,16 @@ void WriteAt(int descriptor, std::string_view bytes, std::size_t offset) {
   }
 }
 
-// The file's bytes into `bytes`, whose room is reused.
-void ReadWholeFile(const char* name, std::string& bytes) {
-  const int descriptor = Open(name, O_RDONLY);
-  bytes.resize(SizeOf(descriptor));
-  if (::pread(descriptor, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-    Stop(name);
+// The open file's `size` bytes into `bytes`, whose room is reused.
+void ReadWhole(int descriptor, std::size_t size, const char* name, std::string& bytes) {
+  bytes.resize(size);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t got =
+        ::pread(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got <= 0) Stop(name);
+    done += static_cast<std::size_t>(got);
   }
   ::close(descriptor);
-}
-
-std::string ReadSmallFile(const char* name) {
-  std::string bytes;
-  ReadWholeFile(name, bytes);
-  return bytes;
 }
 
 // --- The lock and the signals, as tov takes them.
@@ -108,13 +115,23 @@ volatile sig_atomic_t interrupted = 0;
 
 void NoteInterrupt(int) { interrupted = 1; }
 
-void CatchInterrupts() {
+// A mapped file cut short by another process: the error path, not a crash.
+void StopAtCutShortFile(int) {
+  static constexpr char kSaid[] = "a mapped file was cut short\n";
+  [[maybe_unused]] const ssize_t written = ::write(2, kSaid, sizeof kSaid - 1);
+  ::_exit(1);
+}
+
+void CatchSignals() {
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);  // a write past the file size limit fails instead
   struct sigaction action {};
   action.sa_handler = NoteInterrupt;
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     if (::sigaction(signal, &action, nullptr) != 0) Stop("sigaction");
   }
+  action.sa_handler = StopAtCutShortFile;
+  if (::sigaction(SIGBUS, &action, nullptr) != 0) Stop("sigaction");
 }
 
 void StopWhenInterrupted() {
@@ -126,6 +143,113 @@ void LockWorkingDirectory() {
   const int directory = Open(".", O_RDONLY | O_DIRECTORY);
   if (::flock(directory, LOCK_EX | LOCK_NB) != 0) Stop("flock");
 }
+
+// --- tov.prm: three lines, then the two levels on lines of their own; a
+// line ends with CR LF or a line feed alone.
+
+struct Parameters {
+  std::string user_file;
+  std::string bulletin_file;
+  std::string title;
+  float minimum = 0;
+  float sysop = 0;
+};
+
+Parameters ReadParameters() {
+  std::string text;
+  const int descriptor = Open(kParameterFile, O_RDONLY);
+  ReadWhole(descriptor, SizeOf(descriptor), kParameterFile, text);
+  std::string_view rest = text;
+  auto next_line = [&rest] {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    std::string line(rest.substr(0, end));
+    if (line.ends_with('\r')) line.pop_back();
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    return line;
+  };
+  Parameters parameters;
+  parameters.user_file = next_line();
+  parameters.bulletin_file = next_line();
+  parameters.title = next_line();
+  parameters.minimum = std::strtof(next_line().c_str(), nullptr);
+  parameters.sysop = std::strtof(next_line().c_str(), nullptr);
+  return parameters;
+}
+
+// --- The one-role check: no two roles' names lead to one path (links
+// followed, to a file that does not exist yet too) or to one existing file.
+// Each path is resolved once; the identities are looked at again before the
+// bulletin is opened, when every file of the run exists.
+
+std::string Plainly(const std::filesystem::path& path) { return path.lexically_normal().string(); }
+
+// The path an opening of `name` reaches from the working directory `here`.
+std::string LeadsTo(const std::string& here, const std::string& name) {
+  std::filesystem::path path = Plainly(name.starts_with('/') ? name : here + "/" + name);
+  for (int links = 0; links < 40; ++links) {
+    const std::string directory = path.parent_path().string();
+    if (directory != here) {
+      if (char* resolved = ::realpath(directory.c_str(), nullptr)) {
+        path = std::filesystem::path(resolved) / path.filename();
+        std::free(resolved);
+      }
+    }
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length < 0) {
+      if (errno == EINVAL || errno == ENOENT || errno == ENOTDIR) return path.string();
+      Stop("readlink");
+    }
+    const std::filesystem::path next(std::string(target, static_cast<std::size_t>(length)));
+    path = Plainly(next.is_absolute() ? next : path.parent_path() / next);
+  }
+  return path.string();
+}
+
+class RoleCheck {
+ public:
+  enum Role { kUser, kBulletin, kParameters, kLog, kWork, kSorted, kRoles };
+
+  explicit RoleCheck(const Parameters& parameters)
+      : names_{parameters.user_file, parameters.bulletin_file, kParameterFile, kLogFile, kWorkFile,
+               kSortedWorkFile} {
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof here) == nullptr) Stop("getcwd");
+    for (const Role role : {kUser, kBulletin, kParameters, kLog}) {
+      paths_[role] = LeadsTo(here, names_[role]);
+    }
+    // A work file's name is never followed: whatever stands there is removed.
+    paths_[kWork] = std::string(here) + "/" + kWorkFile;
+    paths_[kSorted] = std::string(here) + "/" + kSortedWorkFile;
+  }
+
+  const std::string& path(Role role) const { return paths_[role]; }
+
+  // Stops when two roles' files are one; the work files are looked at only
+  // once they exist.
+  void Check(bool with_work_files) {
+    for (int role = 0; role < kRoles; ++role) {
+      exists_[role] = (with_work_files || role < kWork) &&
+                      ::stat(names_[role].c_str(), &identities_[role]) == 0;
+    }
+    static constexpr Role kClashes[][2] = {
+        {kLog, kParameters}, {kUser, kLog},      {kUser, kWork},
+        {kUser, kSorted},    {kBulletin, kUser}, {kBulletin, kParameters},
+        {kBulletin, kLog},   {kBulletin, kWork}, {kBulletin, kSorted}};
+    for (const auto& [a, b] : kClashes) {
+      if (paths_[a] == paths_[b] ||
+          (exists_[a] && exists_[b] && Same(identities_[a], identities_[b]))) {
+        Stop("two roles, one file");
+      }
+    }
+  }
+
+ private:
+  std::string names_[kRoles];
+  std::string paths_[kRoles];
+  struct stat identities_[kRoles] {};
+  bool exists_[kRoles] = {};
+};
 
 // A file's bytes, mapped for reading. Past its end, up to the end of the last
 // page, the mapping reads as zero bytes.
@@ -200,51 +324,46 @@ class PieceWriter {
   std::size_t used_ = 0;
 };
 
-// A work file: created anew, written through `buffer`, closed.
+// --- The work files: whatever stands at the name is removed, never
+// followed; the file is created anew there and read back only as the file
+// this run made (the same device and inode, no link followed, a regular file).
+
+struct WorkFile {
+  const char* name;
+  struct stat made {};
+};
+
+void RemoveWorkFile(const char* name) {
+  if (::unlink(name) != 0 && errno != ENOENT) Stop(name);
+}
+
 class WorkFileWriter : public PieceWriter {
  public:
-  WorkFileWriter(const char* name, std::string& buffer) : PieceWriter(OpenNew(name), buffer) {}
+  WorkFileWriter(WorkFile& file, std::string& buffer)
+      : PieceWriter(Create(file.name), buffer), file_(file) {
+    file_.made = StatusOf(descriptor());
+  }
   ~WorkFileWriter() {
     Flush();
     ::close(descriptor());
   }
+
+ private:
+  static int Create(const char* name) {
+    RemoveWorkFile(name);
+    return Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  }
+  WorkFile& file_;
 };
 
-// --- tov.prm: three lines, then the two levels on lines of their own.
-
-struct Parameters {
-  std::string user_file;
-  std::string bulletin_file;
-  std::string title;
-  float minimum = 0;
-  float sysop = 0;
-};
-
-Parameters ReadParameters() {
-  const std::string text = ReadSmallFile("tov.prm");
-  std::string_view rest = text;
-  auto next_line = [&rest] {
-    const std::size_t end = std::min(rest.find("\r\n"), rest.size());
-    const std::string line(rest.substr(0, end));
-    rest.remove_prefix(std::min(end + 2, rest.size()));
-    return line;
-  };
-  Parameters parameters;
-  parameters.user_file = next_line();
-  parameters.bulletin_file = next_line();
-  parameters.title = next_line();
-  parameters.minimum = std::strtof(next_line().c_str(), nullptr);
-  parameters.sysop = std::strtof(next_line().c_str(), nullptr);
-  return parameters;
+void ReadBack(const WorkFile& file, std::string& bytes) {
+  const int descriptor = Open(file.name, O_RDONLY | O_NOFOLLOW);
+  const struct stat status = StatusOf(descriptor);
+  if (!S_ISREG(status.st_mode) || !Same(status, file.made)) Stop("not the file this run made");
+  ReadWhole(descriptor, static_cast<std::size_t>(status.st_size), file.name, bytes);
 }
 
 // --- The scan: one work-file line per active user.
-
-struct Counts {
-  int active_users = 0;
-  int sysop_records = 0;
-  int low_security_records = 0;
-};
 
 // The replacements that keep a text on its line and in its quotes.
 void MakeSafe(char* begin, char* end) {
@@ -275,14 +394,17 @@ void WorkLine(const char* record, std::string& line) {
   line += "\"\r\n";
 }
 
-// Writes tmpuser through `piece`.
-Counts ScanUsers(const Parameters& parameters, std::string& piece) {
+// Writes tmpuser through `piece`. Records below the minimum level are
+// counted as low-security ones when their name starts above "@", their
+// level is above -32000 and the record is whole (the last whole record
+// counts; a short last one does not).
+bbs::tov::ScanCounts ScanUsers(const Parameters& parameters, WorkFile& work, std::string& piece) {
   const MappedFile user_file(parameters.user_file.c_str());
   const std::string_view users = user_file.text();
   const float record_count = static_cast<float>(static_cast<double>(users.size()) / kRecordLength);
-  WorkFileWriter out(kWorkFile, piece);
+  WorkFileWriter out(work, piece);
   std::string line;
-  Counts counts;
+  bbs::tov::ScanCounts counts;
   float record_number = 1;
   // A short last record is read with zero bytes for its missing ones.
   for (std::size_t offset = 0; offset < users.size(); offset += kRecordLength, record_number += 1) {
@@ -292,7 +414,7 @@ Counts ScanUsers(const Parameters& parameters, std::string& piece) {
         static_cast<std::int16_t>(static_cast<unsigned char>(record[kSecurityOffset]) |
                                   static_cast<unsigned char>(record[kSecurityOffset + 1]) << 8));
     if (security < parameters.minimum) {
-      if (record_number < record_count && first > 64 && security > -32000) {
+      if (record_number <= record_count && first > 64 && security > -32000) {
         ++counts.low_security_records;
       }
     } else if (security == parameters.sysop) {
@@ -348,8 +470,9 @@ bool BeforeFrom(std::string_view a, std::string_view b, std::size_t from) {
 
 // Reads tmpuser into `work` and writes its lines sorted to tmpuser2 through
 // `piece`; `lines` keeps its room for the list.
-void SortWorkFile(std::string& work, std::vector<Line>& lines, std::string& piece) {
-  ReadWholeFile(kWorkFile, work);
+void SortWorkFile(const WorkFile& work_file, WorkFile& sorted_file, std::string& work,
+                  std::vector<Line>& lines, std::string& piece) {
+  ReadBack(work_file, work);
   const std::string_view text = work;
   lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
   for (std::size_t start = 0; start < text.size();) {
@@ -364,48 +487,18 @@ void SortWorkFile(std::string& work, std::vector<Line>& lines, std::string& piec
     return BeforeFrom(text.substr(a.offset, a.length), text.substr(b.offset, b.length),
                       8 * kKeyWords);
   });
-  WorkFileWriter out(kSortedWorkFile, piece);
+  WorkFileWriter out(sorted_file, piece);
   for (const Line& line : lines) {
     out.Add(text.substr(line.offset, line.length));
     out.Add("\r\n");
   }
 }
 
-// --- tov.log and the clock.
+// --- tov.log: appended at the first end-of-file mark among its last 128
+// bytes, or at its end.
 
-struct Now {
-  std::string date;  // MM-DD-YYYY
-  std::string time;  // HH:MM:SS, to the nearest second within the day
-  int weekday;       // 0 = Sunday
-  int month;         // 1 to 12
-};
-
-Now ReadClock() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  ::localtime_r(&now.tv_sec, &local);
-  int seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-  if (now.tv_nsec >= 500'000'000) seconds = std::min(seconds + 1, 24 * 3600 - 1);
-  char date[32];
-  char time[32];
-  std::snprintf(date, sizeof date, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year + 1900);
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                seconds % 60);
-  return {date, time, local.tm_wday, local.tm_mon + 1};
-}
-
-// A count as numbers are written: a sign place, the digits, a blank.
-std::string Number(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, " %d ", value);
-  return text;
-}
-
-// Appends at the first end-of-file mark among the last 128 bytes, or at the end.
 void AppendToLog(std::string_view entry) {
-  const int descriptor = Open("tov.log", O_RDWR | O_CREAT);
+  const int descriptor = Open(kLogFile, O_RDWR | O_CREAT);
   std::size_t at = SizeOf(descriptor);
   char last[128];
   const std::size_t window = std::min<std::size_t>(at, sizeof last);
@@ -419,12 +512,13 @@ void AppendToLog(std::string_view entry) {
   ::close(descriptor);
 }
 
-void LogBulletinCreated(const Parameters& parameters, const Counts& counts) {
-  const Now now = ReadClock();
-  AppendToLog(parameters.bulletin_file + " created with" + Number(counts.active_users) +
-              "active users on " + now.date + " at " + now.time + "\r\n          " +
-              Number(counts.sysop_records) + "SYSOP user(s) and" +
-              Number(counts.low_security_records) + "low security user(s) ignored\r\n");
+void LogBulletinCreated(const Parameters& parameters, const bbs::tov::ScanCounts& counts) {
+  const bbs::CivilTime now = bbs::SystemClock().Now();
+  LogFacts facts;
+  facts.bulletin_file = parameters.bulletin_file;
+  facts.counts = counts;
+  AppendToLog(
+      LogEntryText(LogKind::kBulletinCreated, facts, bbs::DateText(now), bbs::TimeText(now)));
 }
 
 // --- The bulletin.
@@ -435,22 +529,14 @@ constexpr std::string_view kDividerRow =
     ":                                      :                                      :\r\n";
 
 std::string DateStamp() {
-  static constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                              "Thursday", "Friday", "Saturday"};
-  static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
-                                            "May",       "June",     "July",     "August",
-                                            "September", "October",  "November", "December"};
-  const Now now = ReadClock();
-  return std::string("Current as of ") + kWeekdays[now.weekday] + ", " + kMonths[now.month - 1] +
-         " " + now.date.substr(3, 2) + ", " + now.date.substr(6, 4) + " at " +
-         now.time.substr(0, 5);
+  const bbs::CivilTime now = bbs::SystemClock().Now();
+  return bbs::tov::BuildDateStamp(now, bbs::tov::ComputeWeekday(now).name);
 }
 
 // ":", the text from its centring column on, ":" in column 79 (a text of at
 // most 77 bytes).
 void AddCentredLine(PieceWriter& out, std::string_view text) {
-  const int column =
-      static_cast<int>(std::nearbyint((80.0 - static_cast<double>(text.size())) / 2));
+  const int column = bbs::tov::CentringColumn(text.size());
   out.Add(':');
   out.AddBlanks(static_cast<std::size_t>(column - 2));
   out.Add(text);
@@ -459,9 +545,14 @@ void AddCentredLine(PieceWriter& out, std::string_view text) {
 }
 
 // The lines of tmpuser2 whose name begins with a byte from "A" up, into
-// `entries` (its room reused).
-void LoadList(std::string_view sorted, std::vector<Line>& entries) {
+// `entries` (its room reused). A sorted file that does not hold every line
+// the scan wrote, the last one whole, ends the run.
+void LoadList(std::string_view sorted, float scan_lines, std::vector<Line>& entries) {
   entries.clear();
+  if (static_cast<float>(std::count(sorted.begin(), sorted.end(), '\n')) != scan_lines ||
+      (!sorted.empty() && sorted.back() != '\n')) {
+    Stop("the sorted file is not the scan's lines");
+  }
   for (std::size_t start = 0; start < sorted.size();) {
     const std::size_t line_feed = sorted.find('\n', start);
     if (static_cast<unsigned char>(sorted[start + 1]) >= 'A') {
@@ -512,18 +603,87 @@ void ComposeBulletin(PieceWriter& out, const Parameters& parameters, std::string
   out.Add(kBorderLine);
 }
 
-// A new file in the old one's place: unnamed in its directory, given the old
-// one's mode, written by `compose` through `piece`, synced, named and renamed
-// over it; a run interrupted before the rename leaves the old one. (The
-// boards' bulletins are single-link files of the running account, in the
-// working directory.)
+// A list or a value of extended attributes, read by `get` into a small
+// buffer first and into one of the size the system tells only when it is
+// larger; nothing when `get` fails otherwise.
+template <typename Get>
+std::optional<std::string> AttributeBytes(const Get& get) {
+  char small[1024];
+  ssize_t size = get(small, sizeof small);
+  if (size >= 0) return std::string(small, static_cast<std::size_t>(size));
+  while (errno == ERANGE) {
+    std::string large(static_cast<std::size_t>(std::max<ssize_t>(get(nullptr, 0), 0)), '\0');
+    size = get(large.data(), large.size());
+    if (size >= 0) return large.substr(0, static_cast<std::size_t>(size));
+  }
+  return std::nullopt;
+}
+
+// The names of a file's extended attributes, each ended by a NUL byte.
+std::string AttributeNames(int descriptor) {
+  const std::optional<std::string> names = AttributeBytes(
+      [descriptor](char* into, std::size_t size) { return ::flistxattr(descriptor, into, size); });
+  if (!names && errno != ENOTSUP) Stop("flistxattr");
+  return names.value_or("");
+}
+
+std::optional<std::string> AttributeValue(int descriptor, const char* name) {
+  return AttributeBytes([descriptor, name](char* into, std::size_t size) {
+    return ::fgetxattr(descriptor, name, into, size);
+  });
+}
+
+bool Listed(std::string_view names, std::string_view name) {
+  for (std::size_t start = 0; start < names.size(); start = names.find('\0', start) + 1) {
+    if (names.substr(start, names.find('\0', start) - start) == name) return true;
+  }
+  return false;
+}
+
+// The new file gets exactly the old one's extended attributes: those it took
+// from its directory and the old one lacks are removed, and only a value
+// that differs is set.
+void TakeAttributes(int from, int to) {
+  const std::string old_names = AttributeNames(from);
+  const std::string new_names = AttributeNames(to);
+  for (std::size_t start = 0; start < new_names.size(); start = new_names.find('\0', start) + 1) {
+    const char* name = new_names.c_str() + start;
+    if (!Listed(old_names, name) && ::fremovexattr(to, name) != 0) Stop("fremovexattr");
+  }
+  for (std::size_t start = 0; start < old_names.size(); start = old_names.find('\0', start) + 1) {
+    const char* name = old_names.c_str() + start;
+    const std::optional<std::string> value = AttributeValue(from, name);
+    if (!value) Stop("fgetxattr");
+    if (Listed(new_names, name) && AttributeValue(to, name) == value) continue;
+    if (::fsetxattr(to, name, value->data(), value->size(), 0) != 0) Stop("fsetxattr");
+  }
+}
+
+// A new file in the old one's place: unnamed in the directory the name leads
+// to, given the old one's owner, group, extended attributes and mode,
+// written by `compose` through `piece`, synced, named and renamed over it; a
+// run interrupted before the rename leaves the old one. The old bulletin
+// (created empty when missing) must be a regular file of one link, still
+// the file its path leads to.
 template <typename Compose>
-void CommitByRename(const char* name, std::string& piece, const Compose& compose) {
+void CommitByRename(const char* name, const std::string& path, std::string& piece,
+                    const Compose& compose) {
   const int old = Open(name, O_WRONLY | O_CREAT);
-  struct stat status;
-  if (::fstat(old, &status) != 0) Stop("fstat");
-  const int descriptor = Open(".", O_TMPFILE | O_WRONLY);
+  const struct stat status = StatusOf(old);
+  struct stat at_path;
+  if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || ::stat(path.c_str(), &at_path) != 0 ||
+      !Same(status, at_path)) {
+    Stop("a bulletin to write in place");
+  }
+  const std::string directory = std::filesystem::path(path).parent_path().string();
+  const int descriptor = Open(directory.c_str(), O_TMPFILE | O_WRONLY);
   if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) Stop("flock");
+  const struct stat made = StatusOf(descriptor);
+  if ((made.st_uid != status.st_uid || made.st_gid != status.st_gid) &&
+      ::fchown(descriptor, status.st_uid, status.st_gid) != 0) {
+    Stop("fchown");
+  }
+  TakeAttributes(old, descriptor);
   if (::fchmod(descriptor, status.st_mode & 07777) != 0) Stop("fchmod");
   PieceWriter out(descriptor, piece);
   compose(out);
@@ -531,11 +691,11 @@ void CommitByRename(const char* name, std::string& piece, const Compose& compose
   if (::fsync(descriptor) != 0) Stop("fsync");
   StopWhenInterrupted();
   const std::string proc = "/proc/self/fd/" + std::to_string(descriptor);
-  const std::string new_name = std::string(name) + ".tov-new";
+  const std::string new_name = path + ".tov-new";
   if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, new_name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
     Stop("linkat");
   }
-  if (::rename(new_name.c_str(), name) != 0) Stop("rename");
+  if (::rename(new_name.c_str(), path.c_str()) != 0) Stop("rename");
   ::close(descriptor);
   ::close(old);
 }
@@ -544,22 +704,34 @@ void CommitByRename(const char* name, std::string& piece, const Compose& compose
 
 int main() {
   LockWorkingDirectory();
-  CatchInterrupts();
+  CatchSignals();
   const Parameters parameters = ReadParameters();
+  RoleCheck roles(parameters);
+  RemoveWorkFile(kWorkFile);
+  RemoveWorkFile(kSortedWorkFile);
+  roles.Check(false);
+
   std::string piece;  // the buffer of every file written
-  const Counts counts = ScanUsers(parameters, piece);
+  WorkFile work_file{kWorkFile};
+  WorkFile sorted_file{kSortedWorkFile};
+  const bbs::tov::ScanCounts counts = ScanUsers(parameters, work_file, piece);
+  StopWhenInterrupted();
 
   std::string work;         // tmpuser's bytes, then tmpuser2's
   std::vector<Line> lines;  // the work file's lines, then the list's
-  SortWorkFile(work, lines, piece);
+  SortWorkFile(work_file, sorted_file, work, lines, piece);
   StopWhenInterrupted();
 
-  ReadWholeFile(kSortedWorkFile, work);
-  LoadList(work, lines);
-  CommitByRename(parameters.bulletin_file.c_str(), piece,
+  ReadBack(sorted_file, work);
+  LoadList(work, counts.active_users, lines);
+  roles.Check(true);
+  StopWhenInterrupted();
+  CommitByRename(parameters.bulletin_file.c_str(), roles.path(RoleCheck::kBulletin), piece,
                  [&](PieceWriter& out) { ComposeBulletin(out, parameters, work, lines); });
   LogBulletinCreated(parameters, counts);
+  StopWhenInterrupted();
 
-  if (::unlink(kWorkFile) != 0 || ::unlink(kSortedWorkFile) != 0) Stop("unlink");
+  RemoveWorkFile(kWorkFile);
+  RemoveWorkFile(kSortedWorkFile);
   return 0;
 }

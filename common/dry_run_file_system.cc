@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "common/reading_rules.h"
 
@@ -48,6 +49,26 @@ class WrittenBytes {
 
   std::uint64_t end() const { return runs_.empty() ? 0 : EndOf(*runs_.rbegin()); }
 
+  // Drops the bytes written from `length` on.
+  void CutAt(std::uint64_t length) {
+    runs_.erase(runs_.lower_bound(length), runs_.end());
+    if (runs_.empty()) return;
+    auto& [start, last] = *runs_.rbegin();
+    last.length = std::min<std::uint64_t>(last.length, length - start);
+  }
+
+  // Hands the written bytes to `sink` in order, when they are one stretch
+  // from offset 0 on; false, handing on nothing, when they are not.
+  bool HandOnFromStart(const DryRunFileSystem::Sink& sink) const {
+    std::uint64_t end = 0;
+    for (const auto& [start, run] : runs_) {
+      if (start != end) return false;
+      end += run.length;
+    }
+    for (const auto& [start, run] : runs_) sink(std::string_view(&bytes_[run.at], run.length));
+    return true;
+  }
+
   void Clear() {
     runs_.clear();
     bytes_.clear();
@@ -75,7 +96,9 @@ constexpr std::size_t kStreamTailKept = kAppendingWindow + 1;
 
 struct DryRunFileSystem::Kept {
   bool exists = true;
-  bool below_hidden = false;             // made, emptied or cut here
+  // How many first bytes of the file below show: none once the file was
+  // made or emptied here, as many as it was cut to.
+  std::uint64_t below_shown = std::numeric_limits<std::uint64_t>::max();
   std::optional<std::uint64_t> made_as;  // a file made here: its identity
   WrittenBytes written;
   // A streamed file's sink, and what went to it: the bytes from stream_start
@@ -88,7 +111,7 @@ struct DryRunFileSystem::Kept {
   std::uint64_t End() const { return std::max(written.end(), stream_end); }
 
   void Empty() {
-    below_hidden = true;
+    below_shown = 0;
     written.Clear();
   }
 
@@ -140,30 +163,37 @@ class DryRunFile : public SystemFile {
   bool IsRegular() override { return !InOrder(); }
 
   std::uint64_t Size() override {
-    return std::max(BelowShown() ? below_->Size() : 0, kept_->End());
+    const std::uint64_t below = BelowShown() ? std::min(below_->Size(), kept_->below_shown) : 0;
+    return std::max(below, kept_->End());
   }
 
   // The first `length` bytes as they read now (zero bytes beyond the end)
-  // become the whole file.
+  // become the whole file; nothing is read to cut it, so that an opening
+  // for writing only cuts as the system would.
   void Resize(std::uint64_t length) override {
     RefuseUnless(access_ != Access::kRead, Operation::kWrite);
-    std::string first(length, '\0');
-    CopyOut(0, first);
-    kept_->Empty();
-    Store(0, first);
+    if (kept_->sink && length < kept_->stream_end) Raise(ErrorNumber::kDeviceIoError, name_);
+    const std::uint64_t size = Size();
+    kept_->written.CutAt(length);
+    kept_->below_shown = std::min(kept_->below_shown, length);
+    if (length > size) Store(size, std::string(length - size, '\0'));
   }
 
   void Sync() override {}
 
  private:
   bool InOrder() const { return below_ && !below_->IsRegular(); }
-  bool BelowShown() const { return below_ && !kept_->below_hidden; }
+  bool BelowShown() const { return below_ && kept_->below_shown > 0; }
 
   // The bytes below (a file of the disk tells its end by the read itself),
   // zero bytes after them up to the end of what was written, and the
   // written bytes over them.
   std::size_t CopyOut(std::uint64_t offset, std::span<char> into) {
-    const std::size_t from_below = BelowShown() ? below_->ReadAt(offset, into) : 0;
+    const std::size_t from_below =
+        BelowShown() && offset < kept_->below_shown
+            ? below_->ReadAt(offset, into.first(static_cast<std::size_t>(std::min<std::uint64_t>(
+                                         into.size(), kept_->below_shown - offset))))
+            : 0;
     std::size_t count = from_below;
     const std::uint64_t end = kept_->End();
     if (offset < end) {
@@ -226,7 +256,7 @@ std::unique_ptr<SystemFile> DryRunFileSystem::Open(const std::string& name, Acce
   if (kept && !kept->exists) {
     if (creation == Creation::kMustExist) RaiseFromSystem(ENOENT, where, name);
     kept = MakeAnew(name);
-  } else if (kept && kept->below_hidden) {
+  } else if (kept && kept->below_shown == 0) {
     if (creation == Creation::kCreateNew) RaiseFromSystem(EEXIST, where, name);
   } else {
     try {
@@ -261,6 +291,13 @@ std::optional<FileIdentity> DryRunFileSystem::Identify(const std::string& name) 
   if (kept && !kept->exists) return std::nullopt;
   if (kept && kept->made_as) return FileIdentity{~std::uint64_t{0}, *kept->made_as};
   return below_.Identify(name);
+}
+
+void DryRunFileSystem::HandOnWritten(const std::string& name, const Sink& sink) const {
+  const std::shared_ptr<Kept> kept = Find(name);
+  if (!kept || !kept->exists || kept->sink || !kept->written.HandOnFromStart(sink)) {
+    RaiseFromSystem(ENOENT, Operation::kOpenInput, name);
+  }
 }
 
 void DryRunFileSystem::Stream(const std::string& name, Sink sink) {

@@ -102,6 +102,32 @@ TEST_F(DryRunFileSystemTest, InOrderTransfersAndResizingStayInMemory) {
   EXPECT_EQ("abcdefghij", below_.Contents("USERS"));
 }
 
+// A file replaced whole through an opening for writing only (a bulletin):
+// shorter, longer, made anew, or a pipe, which is not read. Its bytes are
+// handed on from memory; a file the run did not write whole is refused.
+TEST_F(DryRunFileSystemTest, AFileReplacedWholeIsHandedOnFromMemory) {
+  below_.Put("SHORTER", "the old bulletin, long");
+  below_.Put("LONGER", "old");
+  below_.MakePipe("PIPE");
+  below_.Put("USERS", "abcdef");
+  for (const std::string name : {"SHORTER", "LONGER", "NEW", "PIPE"}) {
+    SCOPED_TRACE(name);
+    Open(name, Access::kWrite)->ReplaceWhole("a new one");
+    std::string handed;
+    dry_.HandOnWritten(name, [&handed](std::string_view bytes) { handed += bytes; });
+    EXPECT_EQ("a new one", handed);
+  }
+  EXPECT_EQ("the old bulletin, long", below_.Contents("SHORTER"));
+  EXPECT_EQ("a new one", Seen("SHORTER"));
+  EXPECT_FALSE(below_.Exists("NEW"));
+
+  Write(*Open("USERS"), 2, "XY");
+  const auto ignore = [](std::string_view) {};
+  EXPECT_RAISES(ErrorNumber::kFileNotFound, dry_.HandOnWritten("USERS", ignore));
+  dry_.Remove("NEW");
+  EXPECT_RAISES(ErrorNumber::kFileNotFound, dry_.HandOnWritten("NEW", ignore));
+}
+
 TEST_F(DryRunFileSystemTest, MakingEmptyingAndRemovingStayInMemory) {
   below_.Put("LOG", "old");
   below_.Put("DATA", "queue");

@@ -10,9 +10,24 @@
 namespace bbs {
 namespace {
 
+// Bytes held for reading in place: a part of a string that stays as it is
+// while held.
+class SharedBytes : public FileBytes {
+ public:
+  SharedBytes(std::shared_ptr<const std::string> whole, std::string_view part)
+      : whole_(std::move(whole)), part_(part) {}
+  std::string_view bytes() const override { return part_; }
+
+ private:
+  std::shared_ptr<const std::string> whole_;
+  std::string_view part_;
+};
+
 // Bytes written over a file, by offset: disjoint runs whose bytes lie in one
 // string, so that a run costs one map entry beside its bytes. Each byte
-// written goes into the run that holds its offset, or into a new run.
+// written goes into the run that holds its offset, or into a new run; a
+// write that goes on where the last bytes kept end extends their run, so a
+// file written in order is one run.
 class WrittenBytes {
  public:
   void Write(std::uint64_t offset, std::span<const char> bytes) {
@@ -22,11 +37,16 @@ class WrittenBytes {
       if (next != runs_.begin() && EndOf(*std::prev(next)) > offset) {
         auto& [start, run] = *std::prev(next);
         count = std::min<std::uint64_t>(count, start + run.length - offset);
-        std::memcpy(&bytes_[run.at + (offset - start)], bytes.data(), count);
+        std::memcpy(&Own()[run.at + (offset - start)], bytes.data(), count);
       } else {
         if (next != runs_.end()) count = std::min<std::uint64_t>(count, next->first - offset);
-        runs_.emplace_hint(next, offset, Run{bytes_.size(), count});
-        bytes_.append(bytes.data(), count);
+        if (next != runs_.begin() && EndOf(*std::prev(next)) == offset &&
+            std::prev(next)->second.at + std::prev(next)->second.length == bytes_->size()) {
+          std::prev(next)->second.length += count;
+        } else {
+          runs_.emplace_hint(next, offset, Run{bytes_->size(), count});
+        }
+        Own().append(bytes.data(), count);
       }
       offset += count;
       bytes = bytes.subspan(count);
@@ -42,7 +62,7 @@ class WrittenBytes {
       const std::uint64_t from = std::max(offset, run->first);
       const std::uint64_t to = std::min(end, EndOf(*run));
       if (from >= to) continue;
-      std::memcpy(into.data() + (from - offset), &bytes_[run->second.at + (from - run->first)],
+      std::memcpy(into.data() + (from - offset), &(*bytes_)[run->second.at + (from - run->first)],
                   to - from);
     }
   }
@@ -65,13 +85,23 @@ class WrittenBytes {
       if (start != end) return false;
       end += run.length;
     }
-    for (const auto& [start, run] : runs_) sink(std::string_view(&bytes_[run.at], run.length));
+    for (const auto& [start, run] : runs_)
+      sink(std::string_view(*bytes_).substr(run.at, run.length));
     return true;
+  }
+
+  // The written bytes held for reading, not copied, when they are one run
+  // from offset 0 (a file written in order); nothing otherwise.
+  std::unique_ptr<FileBytes> HeldWhole() const {
+    if (runs_.size() != 1 || runs_.begin()->first != 0) return nullptr;
+    const Run& run = runs_.begin()->second;
+    return std::make_unique<SharedBytes>(bytes_,
+                                         std::string_view(*bytes_).substr(run.at, run.length));
   }
 
   void Clear() {
     runs_.clear();
-    bytes_.clear();
+    bytes_ = std::make_shared<std::string>();
   }
 
  private:
@@ -84,8 +114,14 @@ class WrittenBytes {
     return run.first + run.second.length;
   }
 
+  // The bytes to change: copied first while bytes held for reading share them.
+  std::string& Own() {
+    if (bytes_.use_count() > 1) bytes_ = std::make_shared<std::string>(*bytes_);
+    return *bytes_;
+  }
+
   std::map<std::uint64_t, Run> runs_;
-  std::string bytes_;
+  std::shared_ptr<std::string> bytes_ = std::make_shared<std::string>();
 };
 
 }  // namespace
@@ -161,6 +197,16 @@ class DryRunFile : public SystemFile {
   }
 
   bool IsRegular() override { return !InOrder(); }
+
+  // A file kept whole in memory in one piece (made here and written in
+  // order: a work file) is held where it lies.
+  std::unique_ptr<FileBytes> ReadWhole() override {
+    RefuseUnless(access_ != Access::kWrite, Operation::kRead);
+    if (!BelowShown() && !kept_->sink) {
+      if (std::unique_ptr<FileBytes> held = kept_->written.HeldWhole()) return held;
+    }
+    return SystemFile::ReadWhole();
+  }
 
   std::uint64_t Size() override {
     const std::uint64_t below = BelowShown() ? std::min(below_->Size(), kept_->below_shown) : 0;

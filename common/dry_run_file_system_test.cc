@@ -67,6 +67,24 @@ TEST_F(DryRunFileSystemTest, AFileMadeHereIsReadBackFromMemory) {
   EXPECT_RAISES(ErrorNumber::kFileAlreadyOpen, dry_.OpenMadeFile("tmpuser2"));
 }
 
+// A work file held whole stays as it was read while the run writes the file
+// anew (a sort in place), and later reads see the new bytes.
+TEST_F(DryRunFileSystemTest, AFileHeldWholeStaysAsReadWhileWrittenAgain) {
+  {
+    CreatedFile made = dry_.CreateNew("tmpuser", Access::kWrite, Operation::kOpenOutput);
+    Write(*made.file, 0, "b\r\n");
+    Write(*made.file, 3, "a\r\n");  // in order: one piece
+  }
+  const std::unique_ptr<FileBytes> held = dry_.OpenMadeFile("tmpuser")->ReadWhole();
+  EXPECT_EQ("b\r\na\r\n", held->bytes());
+  Write(*Open("tmpuser"), 0, "a\r\nb\r\n");
+  Write(*Open("tmpuser"), 6, "c");
+  EXPECT_EQ("b\r\na\r\n", held->bytes());
+  EXPECT_EQ("a\r\nb\r\nc", dry_.OpenMadeFile("tmpuser")->ReadWhole()->bytes());
+  dry_.Remove("tmpuser");
+  EXPECT_EQ("b\r\na\r\n", held->bytes());
+}
+
 // Writes within a run of written bytes, across runs and past the end, and
 // what nothing overwrote read from the file below as it is now.
 TEST_F(DryRunFileSystemTest, WritesAreSeenByLaterReadsOnly) {

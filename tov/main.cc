@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
       bbs::TellOnStandardError(bbs::tov::kProgramName, arguments.complaint);
       return static_cast<int>(bbs::ExitStatus::kUsage);
     case bbs::tov::Arguments::Action::kDryRun:
-      bbs::KeepFreedMemory();
+      // Without KeepFreedMemory: the files a dry run keeps grow in memory,
+      // and the blocks they leave behind go back to the system.
       return DryRunToStandardOutput(arguments.command_line);
     case bbs::tov::Arguments::Action::kRun:
       break;

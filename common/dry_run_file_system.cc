@@ -3,15 +3,31 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "common/reading_rules.h"
 
 namespace bbs {
 namespace {
 
+// Bytes held for reading in place: a part of a string that stays as it is
+// while held.
+class SharedBytes : public FileBytes {
+ public:
+  SharedBytes(std::shared_ptr<const std::string> whole, std::string_view part)
+      : whole_(std::move(whole)), part_(part) {}
+  std::string_view bytes() const override { return part_; }
+
+ private:
+  std::shared_ptr<const std::string> whole_;
+  std::string_view part_;
+};
+
 // Bytes written over a file, by offset: disjoint runs whose bytes lie in one
 // string, so that a run costs one map entry beside its bytes. Each byte
-// written goes into the run that holds its offset, or into a new run.
+// written goes into the run that holds its offset, or into a new run; a
+// write that goes on where the last bytes kept end extends their run, so a
+// file written in order is one run.
 class WrittenBytes {
  public:
   void Write(std::uint64_t offset, std::span<const char> bytes) {
@@ -21,11 +37,16 @@ class WrittenBytes {
       if (next != runs_.begin() && EndOf(*std::prev(next)) > offset) {
         auto& [start, run] = *std::prev(next);
         count = std::min<std::uint64_t>(count, start + run.length - offset);
-        std::memcpy(&bytes_[run.at + (offset - start)], bytes.data(), count);
+        std::memcpy(&Own()[run.at + (offset - start)], bytes.data(), count);
       } else {
         if (next != runs_.end()) count = std::min<std::uint64_t>(count, next->first - offset);
-        runs_.emplace_hint(next, offset, Run{bytes_.size(), count});
-        bytes_.append(bytes.data(), count);
+        if (next != runs_.begin() && EndOf(*std::prev(next)) == offset &&
+            std::prev(next)->second.at + std::prev(next)->second.length == bytes_->size()) {
+          std::prev(next)->second.length += count;
+        } else {
+          runs_.emplace_hint(next, offset, Run{bytes_->size(), count});
+        }
+        Own().append(bytes.data(), count);
       }
       offset += count;
       bytes = bytes.subspan(count);
@@ -41,16 +62,46 @@ class WrittenBytes {
       const std::uint64_t from = std::max(offset, run->first);
       const std::uint64_t to = std::min(end, EndOf(*run));
       if (from >= to) continue;
-      std::memcpy(into.data() + (from - offset), &bytes_[run->second.at + (from - run->first)],
+      std::memcpy(into.data() + (from - offset), &(*bytes_)[run->second.at + (from - run->first)],
                   to - from);
     }
   }
 
   std::uint64_t end() const { return runs_.empty() ? 0 : EndOf(*runs_.rbegin()); }
 
+  // Drops the bytes written from `length` on.
+  void CutAt(std::uint64_t length) {
+    runs_.erase(runs_.lower_bound(length), runs_.end());
+    if (runs_.empty()) return;
+    auto& [start, last] = *runs_.rbegin();
+    last.length = std::min<std::uint64_t>(last.length, length - start);
+  }
+
+  // Hands the written bytes to `sink` in order, when they are one stretch
+  // from offset 0 on; false, handing on nothing, when they are not.
+  bool HandOnFromStart(const DryRunFileSystem::Sink& sink) const {
+    std::uint64_t end = 0;
+    for (const auto& [start, run] : runs_) {
+      if (start != end) return false;
+      end += run.length;
+    }
+    for (const auto& [start, run] : runs_)
+      sink(std::string_view(*bytes_).substr(run.at, run.length));
+    return true;
+  }
+
+  // The written bytes held for reading, not copied, when they are one run
+  // from offset 0 (a file written in order); nothing otherwise.
+  std::unique_ptr<FileBytes> HeldWhole() const {
+    if (runs_.size() != 1 || runs_.begin()->first != 0) return nullptr;
+    const Run& run = runs_.begin()->second;
+    return std::make_unique<SharedBytes>(bytes_,
+                                         std::string_view(*bytes_).substr(run.at, run.length));
+  }
+
   void Clear() {
     runs_.clear();
-    bytes_.clear();
+    bytes_ = std::make_shared<std::string>();
   }
 
  private:
@@ -63,8 +114,14 @@ class WrittenBytes {
     return run.first + run.second.length;
   }
 
+  // The bytes to change: copied first while bytes held for reading share them.
+  std::string& Own() {
+    if (bytes_.use_count() > 1) bytes_ = std::make_shared<std::string>(*bytes_);
+    return *bytes_;
+  }
+
   std::map<std::uint64_t, Run> runs_;
-  std::string bytes_;
+  std::shared_ptr<std::string> bytes_ = std::make_shared<std::string>();
 };
 
 }  // namespace
@@ -75,7 +132,9 @@ constexpr std::size_t kStreamTailKept = kAppendingWindow + 1;
 
 struct DryRunFileSystem::Kept {
   bool exists = true;
-  bool below_hidden = false;             // made, emptied or cut here
+  // How many first bytes of the file below show: none once the file was
+  // made or emptied here, as many as it was cut to.
+  std::uint64_t below_shown = std::numeric_limits<std::uint64_t>::max();
   std::optional<std::uint64_t> made_as;  // a file made here: its identity
   WrittenBytes written;
   // A streamed file's sink, and what went to it: the bytes from stream_start
@@ -88,7 +147,7 @@ struct DryRunFileSystem::Kept {
   std::uint64_t End() const { return std::max(written.end(), stream_end); }
 
   void Empty() {
-    below_hidden = true;
+    below_shown = 0;
     written.Clear();
   }
 
@@ -139,31 +198,48 @@ class DryRunFile : public SystemFile {
 
   bool IsRegular() override { return !InOrder(); }
 
+  // A file kept whole in memory in one piece (made here and written in
+  // order: a work file) is held where it lies.
+  std::unique_ptr<FileBytes> ReadWhole() override {
+    RefuseUnless(access_ != Access::kWrite, Operation::kRead);
+    if (!BelowShown() && !kept_->sink) {
+      if (std::unique_ptr<FileBytes> held = kept_->written.HeldWhole()) return held;
+    }
+    return SystemFile::ReadWhole();
+  }
+
   std::uint64_t Size() override {
-    return std::max(BelowShown() ? below_->Size() : 0, kept_->End());
+    const std::uint64_t below = BelowShown() ? std::min(below_->Size(), kept_->below_shown) : 0;
+    return std::max(below, kept_->End());
   }
 
   // The first `length` bytes as they read now (zero bytes beyond the end)
-  // become the whole file.
+  // become the whole file; nothing is read to cut it, so that an opening
+  // for writing only cuts as the system would.
   void Resize(std::uint64_t length) override {
     RefuseUnless(access_ != Access::kRead, Operation::kWrite);
-    std::string first(length, '\0');
-    CopyOut(0, first);
-    kept_->Empty();
-    Store(0, first);
+    if (kept_->sink && length < kept_->stream_end) Raise(ErrorNumber::kDeviceIoError, name_);
+    const std::uint64_t size = Size();
+    kept_->written.CutAt(length);
+    kept_->below_shown = std::min(kept_->below_shown, length);
+    if (length > size) Store(size, std::string(length - size, '\0'));
   }
 
   void Sync() override {}
 
  private:
   bool InOrder() const { return below_ && !below_->IsRegular(); }
-  bool BelowShown() const { return below_ && !kept_->below_hidden; }
+  bool BelowShown() const { return below_ && kept_->below_shown > 0; }
 
   // The bytes below (a file of the disk tells its end by the read itself),
   // zero bytes after them up to the end of what was written, and the
   // written bytes over them.
   std::size_t CopyOut(std::uint64_t offset, std::span<char> into) {
-    const std::size_t from_below = BelowShown() ? below_->ReadAt(offset, into) : 0;
+    const std::size_t from_below =
+        BelowShown() && offset < kept_->below_shown
+            ? below_->ReadAt(offset, into.first(static_cast<std::size_t>(std::min<std::uint64_t>(
+                                         into.size(), kept_->below_shown - offset))))
+            : 0;
     std::size_t count = from_below;
     const std::uint64_t end = kept_->End();
     if (offset < end) {
@@ -226,7 +302,7 @@ std::unique_ptr<SystemFile> DryRunFileSystem::Open(const std::string& name, Acce
   if (kept && !kept->exists) {
     if (creation == Creation::kMustExist) RaiseFromSystem(ENOENT, where, name);
     kept = MakeAnew(name);
-  } else if (kept && kept->below_hidden) {
+  } else if (kept && kept->below_shown == 0) {
     if (creation == Creation::kCreateNew) RaiseFromSystem(EEXIST, where, name);
   } else {
     try {
@@ -261,6 +337,13 @@ std::optional<FileIdentity> DryRunFileSystem::Identify(const std::string& name) 
   if (kept && !kept->exists) return std::nullopt;
   if (kept && kept->made_as) return FileIdentity{~std::uint64_t{0}, *kept->made_as};
   return below_.Identify(name);
+}
+
+void DryRunFileSystem::HandOnWritten(const std::string& name, const Sink& sink) const {
+  const std::shared_ptr<Kept> kept = Find(name);
+  if (!kept || !kept->exists || kept->sink || !kept->written.HandOnFromStart(sink)) {
+    RaiseFromSystem(ENOENT, Operation::kOpenInput, name);
+  }
 }
 
 void DryRunFileSystem::Stream(const std::string& name, Sink sink) {

@@ -50,6 +50,13 @@ class DryRunFileSystem : public FileSystem {
   // From now on the bytes written to `name` go to `sink`.
   void Stream(const std::string& name, Sink sink);
 
+  // Hands `sink` the bytes of a file the run wrote whole, as the run left
+  // it (one made anew, or replaced from its first byte to its last: a
+  // bulletin), from memory, in pieces; the file below is not opened, so a
+  // pipe or a device is not read. Raises 53 for a file the run did not write
+  // so, or removed.
+  void HandOnWritten(const std::string& name, const Sink& sink) const;
+
   // What a dry run did to one file; dry_run_file_system.cc.
   struct Kept;
 

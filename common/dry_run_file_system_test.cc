@@ -67,6 +67,24 @@ TEST_F(DryRunFileSystemTest, AFileMadeHereIsReadBackFromMemory) {
   EXPECT_RAISES(ErrorNumber::kFileAlreadyOpen, dry_.OpenMadeFile("tmpuser2"));
 }
 
+// A work file held whole stays as it was read while the run writes the file
+// anew (a sort in place), and later reads see the new bytes.
+TEST_F(DryRunFileSystemTest, AFileHeldWholeStaysAsReadWhileWrittenAgain) {
+  {
+    CreatedFile made = dry_.CreateNew("tmpuser", Access::kWrite, Operation::kOpenOutput);
+    Write(*made.file, 0, "b\r\n");
+    Write(*made.file, 3, "a\r\n");  // in order: one piece
+  }
+  const std::unique_ptr<FileBytes> held = dry_.OpenMadeFile("tmpuser")->ReadWhole();
+  EXPECT_EQ("b\r\na\r\n", held->bytes());
+  Write(*Open("tmpuser"), 0, "a\r\nb\r\n");
+  Write(*Open("tmpuser"), 6, "c");
+  EXPECT_EQ("b\r\na\r\n", held->bytes());
+  EXPECT_EQ("a\r\nb\r\nc", dry_.OpenMadeFile("tmpuser")->ReadWhole()->bytes());
+  dry_.Remove("tmpuser");
+  EXPECT_EQ("b\r\na\r\n", held->bytes());
+}
+
 // Writes within a run of written bytes, across runs and past the end, and
 // what nothing overwrote read from the file below as it is now.
 TEST_F(DryRunFileSystemTest, WritesAreSeenByLaterReadsOnly) {
@@ -100,6 +118,32 @@ TEST_F(DryRunFileSystemTest, InOrderTransfersAndResizingStayInMemory) {
   }
   EXPECT_EQ(std::string("abcdWX\0\0", 8), Seen("USERS"));
   EXPECT_EQ("abcdefghij", below_.Contents("USERS"));
+}
+
+// A file replaced whole through an opening for writing only (a bulletin):
+// shorter, longer, made anew, or a pipe, which is not read. Its bytes are
+// handed on from memory; a file the run did not write whole is refused.
+TEST_F(DryRunFileSystemTest, AFileReplacedWholeIsHandedOnFromMemory) {
+  below_.Put("SHORTER", "the old bulletin, long");
+  below_.Put("LONGER", "old");
+  below_.MakePipe("PIPE");
+  below_.Put("USERS", "abcdef");
+  for (const std::string name : {"SHORTER", "LONGER", "NEW", "PIPE"}) {
+    SCOPED_TRACE(name);
+    Open(name, Access::kWrite)->ReplaceWhole("a new one");
+    std::string handed;
+    dry_.HandOnWritten(name, [&handed](std::string_view bytes) { handed += bytes; });
+    EXPECT_EQ("a new one", handed);
+  }
+  EXPECT_EQ("the old bulletin, long", below_.Contents("SHORTER"));
+  EXPECT_EQ("a new one", Seen("SHORTER"));
+  EXPECT_FALSE(below_.Exists("NEW"));
+
+  Write(*Open("USERS"), 2, "XY");
+  const auto ignore = [](std::string_view) {};
+  EXPECT_RAISES(ErrorNumber::kFileNotFound, dry_.HandOnWritten("USERS", ignore));
+  dry_.Remove("NEW");
+  EXPECT_RAISES(ErrorNumber::kFileNotFound, dry_.HandOnWritten("NEW", ignore));
 }
 
 TEST_F(DryRunFileSystemTest, MakingEmptyingAndRemovingStayInMemory) {

@@ -267,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       setup.user_file_is_parameter_file ? *setup.parameter_file : setup.user_bytes;
 
   FuzzPlatform platform;
-  const bbs::ExitStatus status = bbs::tov::Run(platform.platform(), "");
+  const bbs::ExitStatus status = bbs::tov::Run(platform.platform(), "").status;
   CheckRun(setup, status);
   return 0;
 }

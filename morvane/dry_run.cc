@@ -19,7 +19,7 @@ ExitStatus DryRun(FileSystem& file_system, Clock& clock, const DryRunFileSystem:
   Console console(std::make_unique<NullDisplay>(), std::make_unique<SilentSpeaker>());
   BuiltInInterpreter interpreter(dry_run_files);
   Platform platform{dry_run_files, clock, console, interpreter, lock};
-  return Run(platform, Notices::kNone);
+  return Run(platform);
 }
 
 DryRunOutcome DryRun(FileSystem& file_system, Clock& clock) {

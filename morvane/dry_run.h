@@ -4,7 +4,9 @@
 // morvane.dat is "removed" by the built-in command interpreter over that
 // file system; COMSPEC is never started. The lines for morvane.log are
 // handed on as the run writes them, so the memory a dry run takes does not
-// grow with the batch.
+// grow with the batch. Standard error tells what the run's would: the
+// warnings and the diagnostic of a file that ends the run (the lines of a
+// write that fails cannot arise, as nothing is written).
 #pragma once
 
 #include <string>

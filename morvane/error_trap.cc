@@ -53,18 +53,15 @@ std::string TrapNotice(ErrorEntry entry, const Failure& failure) {
   return what + "; see " + std::string(kLogFileName);
 }
 
-ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage,
-                       Notices notices) {
+ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage) {
   ShowWarning(platform.console);
   const ErrorEntry entry = ChooseErrorEntry(failure.number(), stage);
   files.CloseAll();
   AppendErrorEntry(files, ErrorEntryText(entry, failure.number(), platform.clock.Now()));
   // Below the finished picture, on a terminal too.
   platform.console.Finish();
-  if (notices == Notices::kOnStandardError) {
-    TellOnStandardError(kProgramName, platform.console, Audience::kAlways,
-                        TrapNotice(entry, failure));
-  }
+  TellOnStandardError(kProgramName, platform.console, Audience::kAlways,
+                      TrapNotice(entry, failure));
   return ExitStatus::kTrapped;
 }
 

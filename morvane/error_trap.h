@@ -8,7 +8,6 @@
 
 #include "common/error.h"
 #include "common/platform.h"
-#include "morvane/notices.h"
 #include "morvane/run_log.h"
 #include "morvane/run_stage.h"
 
@@ -20,10 +19,9 @@ namespace bbs::morvane {
 
 // Handles `failure`, raised while the run was in `stage`. Closes every file
 // of `files`. Returns kTrapped; a failure on the way is raised (one inside
-// the trap). The notice below goes to standard error only with
-// Notices::kOnStandardError, on a terminal too, below the finished picture.
-ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage,
-                       Notices notices);
+// the trap). The notice below goes to standard error, on a terminal too,
+// below the finished picture.
+ExitStatus TrapFailure(Platform& platform, Files& files, const Failure& failure, RunStage stage);
 
 // The line for standard error (after the program's name). It names the files
 // as they are on the disk; a general failure carries its place as

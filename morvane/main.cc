@@ -13,8 +13,8 @@
 namespace {
 
 // The log lines of a dry run go to standard output as the log would get them,
-// while the run goes on. Output that cannot be written ends the dry run with
-// status 1 whatever the run's status; nothing more is printed after it. It
+// while the run goes on; standard error tells what the run's would. Output that cannot be written
+// ends the dry run with status 1 whatever the run's status; nothing more is printed after it. It
 // holds the directory's lock, so that what it reads is not being changed by
 // a run; an interrupt ends it at once, as nothing is written.
 int DryRunToStandardOutput() {

@@ -58,8 +58,7 @@ std::string CountText(float count) {
 // One city update: the run-wide values and the steps that share them.
 class CityUpdate {
  public:
-  CityUpdate(Platform& platform, Notices notices)
-      : platform_(platform), notices_(notices), files_(platform.file_system) {}
+  explicit CityUpdate(Platform& platform) : platform_(platform), files_(platform.file_system) {}
 
   ExitStatus Run();
 
@@ -81,7 +80,6 @@ class CityUpdate {
   void EndInterrupted(int signal);
 
   Platform& platform_;
-  Notices notices_;
   Files files_;
   RunStage stage_ = RunStage::kUnset;
   Parameters parameters_;
@@ -109,9 +107,7 @@ ExitStatus CityUpdate::Run() {
   };
   return RunTrapped(
       steps,
-      [this](const Failure& failure) {
-        return TrapFailure(platform_, files_, failure, stage_, notices_);
-      },
+      [this](const Failure& failure) { return TrapFailure(platform_, files_, failure, stage_); },
       [this](const Failure& inner) {
         return FatalEnd(platform_.console, files_, inner, kProgramName);
       });
@@ -153,9 +149,7 @@ ExitStatus CityUpdate::ApplyBatch() {
   platform_.console.Finish();
   if (!session_file_kept) return ExitStatus::kOk;
   // The summary is true, but the next run would apply every entry again.
-  if (notices_ == Notices::kOnStandardError) {
-    TellOnStandardError(kProgramName, platform_.console, Audience::kAlways, kSessionFileKept);
-  }
+  TellOnStandardError(kProgramName, platform_.console, Audience::kAlways, kSessionFileKept);
   return ExitStatus::kTrapped;
 }
 
@@ -365,8 +359,8 @@ void CityUpdate::WriteSummary() {
 
 }  // namespace
 
-ExitStatus Run(Platform& platform, Notices notices) {
-  CityUpdate update(platform, notices);
+ExitStatus Run(Platform& platform) {
+  CityUpdate update(platform);
   return update.Run();
 }
 

@@ -40,7 +40,7 @@ TEST(MorvaneRunDrawingTest, BannerAndWarningAreDrawnBeforeTheStepAfterThem) {
     DrawingPlatform test;
     c.arrange(test);
 
-    morvane::Run(test.platform, Notices::kNone);
+    morvane::Run(test.platform);
 
     EXPECT_TRUE(Shows(test.witness.At(c.moment), c.shown)) << c.shown;
   }

@@ -357,7 +357,7 @@ TEST(MorvaneRunBoardTest, ChangesFollowTheFileAsItStandsAtEachWrite) {
 }
 
 // A dry run leaves every file as it was, and tells what the real run then
-// does: its status and the bytes the log gains.
+// does: its status, the bytes the log gains and its lines on standard error.
 TEST(MorvaneDryRunTest, PredictsTheRunAndChangesNothing) {
   struct Case {
     std::string name;
@@ -402,7 +402,9 @@ TEST(MorvaneDryRunTest, PredictsTheRunAndChangesNothing) {
       before.push_back(test.fs.Exists(name) ? std::optional(test.fs.Contents(name)) : std::nullopt);
     }
 
+    StandardErrorCapture standard_error;
     const DryRunOutcome dry = DryRun(test.fs, test.clock);
+    const std::string dry_told = standard_error.Drain();
 
     for (std::size_t i = 0; i < names.size(); ++i) {
       EXPECT_EQ(before[i],
@@ -413,6 +415,7 @@ TEST(MorvaneDryRunTest, PredictsTheRunAndChangesNothing) {
     const std::string log_before = before[2].value_or("");
     const ExitStatus status = test.RunUpdate();
     EXPECT_EQ(status, dry.status);
+    EXPECT_EQ(standard_error.Drain(), dry_told);
     const std::string log_after = test.Log();
     const std::size_t kept =
         log_before.ends_with('\x1a') ? log_before.size() - 1 : log_before.size();

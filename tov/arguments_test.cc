@@ -27,6 +27,24 @@ TEST(ReadArgumentsTest, RunsWithoutAWeekdayOrWithOneTheGateCanMatch) {
   }
 }
 
+// The option first, then what a run takes: the run's text is read without it.
+TEST(ReadArgumentsTest, DryRunFirstThenWhatARunTakes) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string command_line;
+  };
+  const Case cases[] = {
+      {{"--dry-run"}, ""},   {{"-n"}, ""},           {{"-n", "2"}, "2"},
+      {{"-n", " 2 "}, "2 "}, {{"-n", "&h2"}, "&H2"}, {{"-n", "2", ""}, "2 "},
+  };
+  for (const Case& c : cases) {
+    const Arguments arguments = Read(c.arguments);
+    EXPECT_EQ(Action::kDryRun, arguments.action) << c.command_line;
+    EXPECT_EQ(c.command_line, arguments.command_line);
+  }
+  EXPECT_EQ("2", Read({"2"}).command_line);
+}
+
 TEST(ReadArgumentsTest, HelpAndVersionOnlyAsTheOneArgument) {
   EXPECT_EQ(Action::kHelp, Read({"--help"}).action);
   EXPECT_EQ(Action::kHelp, Read({"-h"}).action);
@@ -54,9 +72,14 @@ TEST(ReadArgumentsTest, AnythingElseIsAUsageErrorNamingTheArgument) {
       {{"1E999"}, "invalid weekday '1E999'" + weekdays},  // beyond any number
       {{"&HFFFF"}, "invalid weekday '&HFFFF'" + weekdays},
       {{"-V"}, "unknown option '-V'; see 'tov --help'"},
-      {{"--dry-run"}, "unknown option '--dry-run'; see 'tov --help'"},
+      {{"--dry-run=yes"}, "unknown option '--dry-run=yes'; see 'tov --help'"},
       {{"-"}, "unknown option '-'; see 'tov --help'"},
-      {{"2", "-n"}, "unknown option '-n'; see 'tov --help'"},
+      {{"2", "-n"}, "'-n' must be the first argument; see 'tov --help'"},
+      {{"-n", "-n"}, "'-n' must be the first argument; see 'tov --help'"},
+      {{"-n", "9"}, "invalid weekday '9'" + weekdays},
+      {{"-n", "2", "3"}, "invalid weekday '2 3'" + weekdays},
+      {{"-n", "-V"}, "unknown option '-V'; see 'tov --help'"},
+      {{"-n", "--help"}, "'--help' must be the only argument; see 'tov --help'"},
   };
   for (const Case& c : cases) {
     const Arguments arguments = Read(c.arguments);

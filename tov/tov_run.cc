@@ -66,6 +66,12 @@ void WarnOfUserFileLength(Console& console, const Parameters& parameters, std::i
   }
 }
 
+// What a run tells of a user file that was missing, which it creates empty.
+std::string MissingUserFileNotice(std::string_view user_file, RunKind kind) {
+  if (kind == RunKind::kWritten) return CreatedEmptyNotice(user_file);
+  return "user file " + ShownName(user_file) + " was not found; the run creates it empty";
+}
+
 // A work file that is already gone is passed over.
 void RemoveWorkFile(FileSystem& file_system, std::string_view name) {
   file_system.RemoveIfPresent(std::string(name));
@@ -75,7 +81,8 @@ void RemoveWorkFile(FileSystem& file_system, std::string_view name) {
 // held, in order. Returns early at the two designed ends (weekday refusal,
 // empty user file). An interrupt is looked at where no file is half-written:
 // after the scan, after the sort, before the bulletin and after its entry.
-void RunSteps(Platform& platform, Files& files, std::string_view command_line, RunValues& values) {
+void RunSteps(Platform& platform, Files& files, std::string_view command_line, RunKind kind,
+              RunValues& values) {
   Console& console = platform.console;
   Clock& clock = platform.clock;
 
@@ -120,7 +127,7 @@ void RunSteps(Platform& platform, Files& files, std::string_view command_line, R
   files.OpenRandom(parameters.user_file, kUserFileNumber);
   if (user_file_missing) {
     TellOnStandardError(kProgramName, console, Audience::kWhenScreenUnseen,
-                        CreatedEmptyNotice(parameters.user_file));
+                        MissingUserFileNotice(parameters.user_file, kind));
   }
   const std::int32_t user_file_length = files.FileLength(kUserFileNumber);
   if (!user_file_missing) WarnOfUserFileLength(console, parameters, user_file_length);
@@ -204,16 +211,16 @@ void EndInterrupted(Platform& platform, Files& files, const RunValues& values, i
 
 }  // namespace
 
-ExitStatus Run(Platform& platform, std::string_view command_line) {
+RunEnd Run(Platform& platform, std::string_view command_line, RunKind kind) {
   Files files(platform.file_system);
   RunValues values;
-  return RunTrapped(
+  const ExitStatus status = RunTrapped(
       [&] {
         try {
           if (TakeDirectoryLock(platform.directory_lock, kProgramName) == LockAttempt::kBusy) {
             return ExitStatus::kDirectoryBusy;
           }
-          RunSteps(platform, files, command_line, values);
+          RunSteps(platform, files, command_line, kind, values);
         } catch (const Interrupt& interrupt) {
           EndInterrupted(platform, files, values, interrupt.signal);
           throw;
@@ -227,6 +234,7 @@ ExitStatus Run(Platform& platform, std::string_view command_line) {
         return TrapFailure(platform, files, PlaceEmptyName(placed, values.parameters));
       },
       [&](const Failure& inner) { return FatalEnd(platform.console, files, inner, kProgramName); });
+  return {status, values.bulletin_written ? values.parameters.bulletin_file : std::string()};
 }
 
 }  // namespace bbs::tov

@@ -119,7 +119,9 @@ struct TestPlatform : FakeBoard {
                         BuildUserRecord("BOB JONES", 30, "NORTHWICK"));
   }
 
-  ExitStatus RunTov(std::string_view command_line = "") { return Run(platform, command_line); }
+  ExitStatus RunTov(std::string_view command_line = "") {
+    return Run(platform, command_line).status;
+  }
 
   WitnessFileSystem witness{fs, console};
   WitnessInterpreter interpreter{witness};

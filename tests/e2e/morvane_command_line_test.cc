@@ -77,7 +77,8 @@ TEST_F(MorvaneCommandLineTest, HelpAndVersionWinOverTheOtherOptions) {
 }
 
 // A dry run changes no file and starts no command interpreter; it prints the
-// very bytes a run then adds to the log, and ends with the run's status.
+// very bytes a run then adds to the log, tells what the run tells on standard
+// error, and ends with the run's status.
 TEST(MorvaneDryRunTest, PrintsWhatTheRunThenLogs) {
   struct Case {
     std::string name;
@@ -120,13 +121,13 @@ TEST(MorvaneDryRunTest, PrintsWhatTheRunThenLogs) {
       const RunResult result = RunProgram("morvane", dir.path(), dry);
 
       EXPECT_EQ(c.status, result.exit_status);
-      EXPECT_EQ("", result.err);
       EXPECT_EQ(before, Snapshot(dir));
       std::string log = dir.Exists("morvane.log") ? dir.Read("morvane.log") : "";
       if (log.ends_with('\x1a')) log.pop_back();
       std::filesystem::remove(dir / "comspec");
       const RunResult run = RunProgram("morvane", dir.path());
       EXPECT_EQ(run.exit_status, result.exit_status);
+      EXPECT_EQ(run.err, result.err);
       EXPECT_EQ(dir.Read("morvane.log"), log + result.out);
     }
   }

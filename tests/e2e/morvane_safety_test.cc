@@ -229,7 +229,7 @@ TEST(MorvaneSafetyTest, AUserFileThatIsNotThereIsNotCreated) {
       const RunResult result = RunProgram("morvane", dir.path(), options);
 
       EXPECT_EQ(1, result.exit_status);
-      EXPECT_EQ(dry ? "" : c.told, result.err);
+      EXPECT_EQ(c.told, result.err);
       EXPECT_EQ(dry ? Lines({c.entry, " "}) : "", result.out);
       EXPECT_EQ(kEarlierLog + (dry ? "" : Lines({c.entry, " "})), dir.Read("morvane.log"));
       EXPECT_EQ(kSession, dir.Read("morvane.dat"));

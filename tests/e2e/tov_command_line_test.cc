@@ -37,7 +37,10 @@ TEST_F(TovCommandLineTest, CommandLineThatCannotBeAWeekdayIsAUsageError) {
       {{"-1"}, "tov: invalid weekday '-1'" + weekdays},
       {{"1E999"}, "tov: invalid weekday '1E999'" + weekdays},
       {{"-V"}, "tov: unknown option '-V'; see 'tov --help'\n"},
-      {{"2", "--dry-run"}, "tov: unknown option '--dry-run'; see 'tov --help'\n"},
+      {{"2", "--dry-run"}, "tov: '--dry-run' must be the first argument; see 'tov --help'\n"},
+      {{"-n", "2", "3"}, "tov: invalid weekday '2 3'" + weekdays},
+      {{"-n", "8"}, "tov: invalid weekday '8'" + weekdays},
+      {{"-n", "--version"}, "tov: '--version' must be the only argument; see 'tov --help'\n"},
       {{"--help", "2"}, "tov: '--help' must be the only argument; see 'tov --help'\n"},
   };
   for (const Case& c : cases) {

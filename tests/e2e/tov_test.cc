@@ -221,7 +221,7 @@ TEST_F(TovTest, HelpAndVersionTouchNoFile) {
   for (const char* argument : {"--help", "-h", "/?"}) {
     const RunResult result = Run({argument});
     EXPECT_EQ(0, result.exit_status) << argument;
-    EXPECT_EQ(0u, result.out.find("Usage: tov [WEEKDAY]\n")) << argument;
+    EXPECT_EQ(0u, result.out.find("Usage: tov [-n | --dry-run] [WEEKDAY]\n")) << argument;
     EXPECT_NE(std::string::npos, result.out.find("tov.prm")) << argument;
     EXPECT_EQ("", result.err) << argument;
   }

@@ -5,7 +5,6 @@
 #include "common/shown_name.h"
 #include "common/standard_error.h"
 #include "morvane/file_plan.h"
-#include "morvane/program_name.h"
 
 namespace bbs::morvane {
 namespace {

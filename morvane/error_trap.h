@@ -8,14 +8,18 @@
 
 #include "common/error.h"
 #include "common/platform.h"
+#include "common/standard_error.h"
 #include "morvane/run_log.h"
-#include "morvane/run_stage.h"
 
 namespace bbs {
 class Files;
 }
 
 namespace bbs::morvane {
+
+// "morvane" before its lines on standard error, "MORVANE" in the fatal error
+// report.
+inline constexpr ProgramName kProgramName{"morvane", "MORVANE"};
 
 // Handles `failure`, raised while the run was in `stage`. Closes every file
 // of `files`. Returns kTrapped; a failure on the way is raised (one inside

@@ -6,8 +6,8 @@
 #include "common/standard_output.h"
 #include "common/system/process_platform.h"
 #include "morvane/dry_run.h"
+#include "morvane/error_trap.h"
 #include "morvane/morvane_run.h"
-#include "morvane/program_name.h"
 #include "morvane/usage.h"
 
 namespace {

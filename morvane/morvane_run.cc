@@ -20,9 +20,7 @@
 #include "morvane/error_trap.h"
 #include "morvane/file_plan.h"
 #include "morvane/name_index.h"
-#include "morvane/program_name.h"
 #include "morvane/run_log.h"
-#include "morvane/run_stage.h"
 #include "morvane/session.h"
 
 namespace bbs::morvane {

@@ -23,13 +23,22 @@
 
 #include "common/clock.h"
 #include "common/error.h"
-#include "morvane/run_stage.h"
 
 namespace bbs {
 class Files;
 }
 
 namespace bbs::morvane {
+
+// The run stage: which step of a city update is under way. The error trap
+// reads it to choose its log entry. It moves forward only, in this order.
+enum class RunStage {
+  kUnset,        // before the parameter file is opened
+  kParameter,    // opening, reading and closing morvane.prm
+  kUserFile,     // opening the user file and mapping its record
+  kSessionOpen,  // opening morvane.dat
+  kProcessing,   // everything after
+};
 
 inline constexpr std::string_view kBlankLine = " ";
 

@@ -5,7 +5,6 @@
 #include "common/run_trapped.h"
 #include "common/standard_error.h"
 #include "tov/parameters.h"
-#include "tov/program_name.h"
 #include "tov/progress_messages.h"
 #include "tov/tov_log.h"
 

@@ -9,12 +9,16 @@
 
 #include "common/error.h"
 #include "common/platform.h"
+#include "common/standard_error.h"
 
 namespace bbs {
 class Files;
 }  // namespace bbs
 
 namespace bbs::tov {
+
+// "tov" before its lines on standard error, "TOV" in the fatal error report.
+inline constexpr ProgramName kProgramName{"tov", "TOV"};
 
 // Opens tov.prm with the repair: when it is missing, the default file is
 // written and the opening tried again. A second "file not found", like every

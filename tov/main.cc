@@ -9,7 +9,7 @@
 #include "common/system/process_platform.h"
 #include "tov/arguments.h"
 #include "tov/dry_run.h"
-#include "tov/program_name.h"
+#include "tov/error_trap.h"
 #include "tov/tov_run.h"
 #include "tov/usage.h"
 

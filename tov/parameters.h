@@ -16,14 +16,19 @@
 #include <string_view>
 #include <vector>
 
-#include "tov/security_levels.h"
-
 namespace bbs {
 class Failure;
 class Files;
 }  // namespace bbs
 
 namespace bbs::tov {
+
+// The two security levels that sort the user records: below the minimum a
+// record is a low-security one, at the SYSOP level a SYSOP record.
+struct SecurityLevels {
+  float minimum = 0;
+  float sysop = 0;
+};
 
 inline constexpr std::string_view kDefaultParameterLines[] = {"USERS", "BULLET7",
                                                               "BBS User's Directory", "5", "10"};

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "tov/scan_counts.h"
+#include "tov/user_scan.h"
 
 namespace bbs {
 class Clock;

@@ -22,7 +22,6 @@
 #include "tov/file_plan.h"
 #include "tov/file_roles.h"
 #include "tov/parameters.h"
-#include "tov/program_name.h"
 #include "tov/progress_messages.h"
 #include "tov/scan_screen.h"
 #include "tov/sort_and_load.h"

@@ -10,14 +10,20 @@
 
 #include <string_view>
 
-#include "tov/scan_counts.h"
-#include "tov/security_levels.h"
+#include "tov/parameters.h"
 
 namespace bbs {
 class Files;
 }  // namespace bbs
 
 namespace bbs::tov {
+
+// What the user scan counted, for the screen and the run log.
+struct ScanCounts {
+  float active_users = 0;
+  float sysop_records = 0;
+  float low_security_records = 0;
+};
 
 enum class RecordClass { kLowSecurity, kSysop, kActiveUser, kNone };
 

@@ -34,7 +34,13 @@ Significant ExactDigits(double magnitude) {
   std::size_t e = expansion.find('e');
   std::string digits =
       std::string(expansion.substr(0, 1)) + std::string(expansion.substr(2, e - 2));
-  return {digits, std::atoi(expansion.data() + e + 1) + 1};
+  // The exponent is read up to the expansion's end only: the text holds no
+  // terminator, and whatever lies after it is no digit of it.
+  std::size_t exponent_start = e + 1;
+  if (expansion[exponent_start] == '+') ++exponent_start;
+  int exponent = 0;
+  std::from_chars(expansion.data() + exponent_start, written.ptr, exponent);
+  return {digits, exponent + 1};
 }
 
 // Adds one in the last digit, carrying; 9999999 becomes 1 with one more

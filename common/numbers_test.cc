@@ -92,6 +92,23 @@ TEST(BareNumberTextTest, DropsTheSignBlankAndTheTrailingBlank) {
   EXPECT_EQ("1.234568E+07", BareNumberText(12345678));
 }
 
+// Leaves digits in the stack below its caller, where the rendering's own
+// buffers then lie.
+[[gnu::noinline]] void LeaveDigitsOnTheStack() {
+  volatile char digits[4096];
+  for (std::size_t i = 0; i < sizeof digits; ++i) digits[i] = '7';
+}
+
+// The exponent of the exact expansion is read from the expansion alone, not
+// from whatever follows it in memory.
+TEST(NumberTextTest, TheExponentIsReadFromTheExpansionAlone) {
+  for (const auto& [value, text] :
+       {std::pair{2.5f, "2.5"}, {0.125f, ".125"}, {1234.5f, "1234.5"}}) {
+    LeaveDigitsOnTheStack();
+    EXPECT_EQ(text, BareNumberText(value));
+  }
+}
+
 TEST(CounterTextTest, RightAlignsInFourPlacesOrWritesPercentAndTheText) {
   struct Case {
     float value;

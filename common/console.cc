@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/speaker.h"
+#include "common/standard_error.h"
 #include "common/terminal.h"
 
 namespace bbs {
@@ -84,7 +85,9 @@ void Console::Finish() {
   display_->Finish(screen_);
   speaker_->Finish();
   finished_ = true;
-  for (const HeldLine& held : held_) TellOnStandardError(held.program, held.line);
+  for (const HeldLine& held : held_) {
+    TellOnStandardError(ProgramName{held.command, held.on_screen}, held.line);
+  }
   held_.clear();
 }
 
@@ -93,7 +96,13 @@ void Console::TellBelowPicture(const ProgramName& program, std::string line) {
     TellOnStandardError(program, line);
     return;
   }
-  held_.push_back({program, std::move(line)});
+  held_.push_back({program.command, program.on_screen, std::move(line)});
+}
+
+void TellOnStandardError(const ProgramName& program, const Console& console, Audience audience,
+                         std::string_view line) {
+  if (audience == Audience::kWhenScreenUnseen && console.ShowsOnTerminal()) return;
+  TellOnStandardError(program, line);
 }
 
 bool Console::ShowsOnTerminal() const { return display_->IsTerminal(); }

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "common/screen.h"
-#include "common/standard_error.h"
 #include "common/terminal.h"
 
 namespace bbs {
 
 class Display;
 class Speaker;
+struct ProgramName;
 
 class Console {
  public:
@@ -77,10 +77,24 @@ class Console {
   std::unique_ptr<Speaker> speaker_;
   bool finished_ = false;  // nothing done since the last Finish
   struct HeldLine {
-    ProgramName program;
+    std::string_view command;  // the ProgramName, whose views outlive the run
+    std::string_view on_screen;
     std::string line;
   };
   std::vector<HeldLine> held_;
 };
+
+// Who a notice is for.
+enum class Audience {
+  // Told only when the console reaches no terminal: nobody sees the screen.
+  kWhenScreenUnseen,
+  // Told on a terminal too.
+  kAlways,
+};
+
+// Writes "PROGRAM: LINE" and a line end on standard error, when `audience`
+// asks for it with `console` as it is (common/standard_error.h). Never raises.
+void TellOnStandardError(const ProgramName& program, const Console& console, Audience audience,
+                         std::string_view line);
 
 }  // namespace bbs

@@ -9,6 +9,7 @@
 #include "common/banners.h"
 #include "common/error.h"
 #include "common/speaker.h"
+#include "common/standard_error.h"
 #include "common/terminal.h"
 #include "tests/fakes/standard_error_capture.h"
 

@@ -2,17 +2,10 @@
 
 #include <cstdio>
 
-#include "common/console.h"
 #include "common/shown_name.h"
 #include "common/user_record.h"
 
 namespace bbs {
-
-void TellOnStandardError(const ProgramName& program, const Console& console, Audience audience,
-                         std::string_view line) {
-  if (audience == Audience::kWhenScreenUnseen && console.ShowsOnTerminal()) return;
-  TellOnStandardError(program, line);
-}
 
 // The line and its end in one call: standard error is unbuffered, and one
 // write keeps the line whole beside another process's output.

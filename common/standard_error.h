@@ -9,8 +9,6 @@
 
 namespace bbs {
 
-class Console;
-
 // A program's name as its command is called, the first word of each of its
 // notices ("tov"), and as its screen texts spell it ("TOV").
 struct ProgramName {
@@ -18,22 +16,9 @@ struct ProgramName {
   std::string_view on_screen;
 };
 
-// Who a notice is for.
-enum class Audience {
-  // Told only when the console reaches no terminal: nobody sees the screen.
-  kWhenScreenUnseen,
-  // Told on a terminal too.
-  kAlways,
-};
-
-// Writes "PROGRAM: LINE" and a line end on standard error, when `audience`
-// asks for it with `console` as it is. `line` carries no prefix of its own.
-// Never raises.
-void TellOnStandardError(const ProgramName& program, const Console& console, Audience audience,
-                         std::string_view line);
-
-// The same for a line told where no console is (a refused command line, a
-// dry run's output): always.
+// Writes "PROGRAM: LINE" and a line end on standard error. `line` carries no
+// prefix of its own. Never raises. (Where a console shows the run, its
+// TellOnStandardError overload decides whether the line is told: console.h.)
 void TellOnStandardError(const ProgramName& program, std::string_view line);
 
 // The notice for a user file that was missing and has just been created

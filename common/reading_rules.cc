@@ -125,8 +125,8 @@ int GatherRun(ByteSource& in, const Stops& stops, std::string& text) {
   return ByteSource::kEnd;
 }
 
-void ReadQuotedField(ByteSource& in, std::string& text) {
-  in.Skip();  // the opening quote
+// A quoted field after its opening quote.
+void ReadQuotedRest(ByteSource& in, std::string& text) {
   int byte = GatherRun(in, kQuotedStops, text);
   Passed passed;
   while (byte == kNul) {
@@ -274,10 +274,32 @@ void ReadFieldInto(ByteSource& in, std::string& text) {
   text.clear();
   SkipBlanksBeforeField(in);
   if (in.Peek() == kQuote) {
-    ReadQuotedField(in, text);
+    in.Skip();
+    ReadQuotedRest(in, text);
   } else {
     ReadUnquotedField(in, text);
   }
+}
+
+// The usual quoted field, its closing quote in the window with no NUL before
+// it, is the run of bytes up to that quote as it stands.
+std::string_view ReadFieldInPlace(TextSource& in, std::string& text) {
+  text.clear();
+  SkipBlanksBeforeField(in);
+  if (in.Peek() != kQuote) {
+    ReadUnquotedField(in, text);
+    return text;
+  }
+  in.Skip();
+  const std::string_view window = in.Available();
+  const std::size_t stop = kQuotedStops.FindIn(window);
+  if (stop != std::string_view::npos && window[stop] == kQuote && stop <= kMaxTextLength) {
+    in.Advance(stop + 1);
+    FinishField(in);
+    return window.substr(0, stop);
+  }
+  ReadQuotedRest(in, text);
+  return text;
 }
 
 // Line feeds are dropped; a carriage return after one is kept in the field.

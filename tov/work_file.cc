@@ -1,7 +1,5 @@
 #include "tov/work_file.h"
 
-#include <cstring>
-
 #include "common/text.h"
 
 namespace bbs::tov {

@@ -200,14 +200,34 @@ std::string PlainlySpelled(std::string_view name) {
 }
 
 bool NameTheSamePath(FileSystem& file_system, const std::string& a, const std::string& b) {
-  return file_system.LeadsTo(a) == file_system.LeadsTo(b);
+  return LookedUpNames(file_system).NameTheSamePath(a, b);
 }
 
 bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::string& b) {
-  const std::optional<FileIdentity> first = file_system.Identify(a);
-  const std::optional<FileIdentity> second = file_system.Identify(b);
+  return LookedUpNames(file_system).NameTheSameFile(a, b);
+}
+
+bool LookedUpNames::NameTheSamePath(const std::string& a, const std::string& b) {
+  return LeadsTo(a) == LeadsTo(b);
+}
+
+bool LookedUpNames::NameTheSameFile(const std::string& a, const std::string& b) {
+  const std::optional<FileIdentity>& first = Identify(a);
+  const std::optional<FileIdentity>& second = Identify(b);
   if (first && second && *first == *second) return true;
-  return NameTheSamePath(file_system, a, b);
+  return NameTheSamePath(a, b);
+}
+
+const std::optional<FileIdentity>& LookedUpNames::Identify(const std::string& name) {
+  Found& found = found_[name];
+  if (!found.identity) found.identity = file_system_.Identify(name);
+  return *found.identity;
+}
+
+const std::string& LookedUpNames::LeadsTo(const std::string& name) {
+  Found& found = found_[name];
+  if (!found.path) found.path = file_system_.LeadsTo(name);
+  return *found.path;
 }
 
 ErrorNumber ErrorFromSystem(int system_code, Operation where, PathDirectory directory) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -161,6 +162,28 @@ std::string PlainlySpelled(std::string_view name);
 bool NameTheSameFile(FileSystem& file_system, const std::string& a, const std::string& b);
 // Only the second test: the same path once links are followed.
 bool NameTheSamePath(FileSystem& file_system, const std::string& a, const std::string& b);
+
+// The same tests over many pairs of names at one moment: each name is
+// identified, and the path it leads to found, at most once, when first
+// needed (a check of every role against every other so looks each name up
+// once, not once per pair).
+class LookedUpNames {
+ public:
+  explicit LookedUpNames(FileSystem& file_system) : file_system_(file_system) {}
+  bool NameTheSameFile(const std::string& a, const std::string& b);
+  bool NameTheSamePath(const std::string& a, const std::string& b);
+  // FileSystem::Identify and FileSystem::LeadsTo of the name, asked once.
+  const std::optional<FileIdentity>& Identify(const std::string& name);
+  const std::string& LeadsTo(const std::string& name);
+
+ private:
+  struct Found {
+    std::optional<std::optional<FileIdentity>> identity;
+    std::optional<std::string> path;
+  };
+  FileSystem& file_system_;
+  std::map<std::string, Found> found_;
+};
 
 // The real file system of the process (POSIX calls, paths as given).
 FileSystem& RealFileSystem();

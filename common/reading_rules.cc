@@ -139,8 +139,13 @@ int GatherQuotedRun(ByteSource& in, std::string& text) {
   return GatherRun(in, kQuotedStops, text);
 }
 
-void ReadQuotedField(ByteSource& in, std::string& text) {
-  in.Skip();  // the opening quote
+// The first byte of `bytes` where a quoted text of `in` stops; npos for none.
+std::size_t FindQuotedStop(const ByteSource& in, std::string_view bytes) {
+  return LineFeedEndsLine(in) ? kQuotedStopsOnItsLine.FindIn(bytes) : kQuotedStops.FindIn(bytes);
+}
+
+// A quoted field after its opening quote.
+void ReadQuotedRest(ByteSource& in, std::string& text) {
   int byte = GatherQuotedRun(in, text);
   Passed passed;
   while (byte == kNul) {
@@ -289,10 +294,32 @@ void ReadFieldInto(ByteSource& in, std::string& text) {
   text.clear();
   SkipBlanksBeforeField(in);
   if (in.Peek() == kQuote) {
-    ReadQuotedField(in, text);
+    in.Skip();
+    ReadQuotedRest(in, text);
   } else {
     ReadUnquotedField(in, text);
   }
+}
+
+// The usual quoted field, its closing quote in the window with no NUL before
+// it, is the run of bytes up to that quote as it stands.
+std::string_view ReadFieldInPlace(TextSource& in, std::string& text) {
+  text.clear();
+  SkipBlanksBeforeField(in);
+  if (in.Peek() != kQuote) {
+    ReadUnquotedField(in, text);
+    return text;
+  }
+  in.Skip();
+  const std::string_view window = in.Available();
+  const std::size_t stop = FindQuotedStop(in, window);
+  if (stop != std::string_view::npos && window[stop] == kQuote && stop <= kMaxTextLength) {
+    in.Advance(stop + 1);
+    FinishField(in);
+    return window.substr(0, stop);
+  }
+  ReadQuotedRest(in, text);
+  return text;
 }
 
 float ReadNumericField(ByteSource& in) {

@@ -154,6 +154,11 @@ class TextSource : public ByteSource {
 std::string ReadField(ByteSource& in);
 // The same into `text`, whose former content is replaced (its room is reused).
 void ReadFieldInto(ByteSource& in, std::string& text);
+// The same over a whole text, without a copy where the field stands in it as
+// it reads (a quoted field with no NUL byte): then the field is a view of
+// the source's bytes; any other is read into `text` and given as it (so a
+// result whose data() is text.data() is a copy).
+std::string_view ReadFieldInPlace(TextSource& in, std::string& text);
 
 // Numeric-field rule: one field converted by the numeric-value rule and
 // stored as a single. Raises 62 like ReadField, 6 beyond the single range.

@@ -96,7 +96,43 @@ TEST(FieldReadingRule, ReadsFields) {
       {"AB\x1a,CD\r\n", {"AB"}},
       {std::string(1000, 'x') + "\r\n", {std::string(1000, 'x')}},
   };
-  for (const TextCase& c : cases) ExpectReadsAs(c.bytes, ReadField, c.expected);
+  for (const TextCase& c : cases) {
+    ExpectReadsAs(c.bytes, ReadField, c.expected);
+    // Over the whole text, without a copy where it can: the same texts.
+    TextSource whole(c.bytes);
+    std::string copy;
+    Texts in_place;
+    while (!whole.AtEnd()) in_place.emplace_back(ReadFieldInPlace(whole, copy));
+    EXPECT_EQ(c.expected, in_place) << "in place: " << testing::PrintToString(c.bytes);
+  }
+}
+
+// A quoted field with no NUL byte is seen where it stands; any other is a
+// copy.
+TEST(FieldReadingRule, InPlaceReadViewsTheUsualQuotedFieldOnly) {
+  const std::string text = "\"SMITH, ANN\" , \"\",A B,\"C\0D\",\"open"s;
+  TextSource in(text);
+  std::string copy;
+  const std::string_view quoted = ReadFieldInPlace(in, copy);
+  EXPECT_EQ(text.data() + 1, quoted.data());
+  EXPECT_EQ(10u, quoted.size());
+  EXPECT_EQ(text.data() + 16, ReadFieldInPlace(in, copy).data());  // empty, in place too
+  for (const std::string_view expected : {"A B", "CD", "open"}) {
+    const std::string_view field = ReadFieldInPlace(in, copy);
+    EXPECT_EQ(expected, field);
+    EXPECT_EQ(copy.data(), field.data());
+  }
+  EXPECT_TRUE(in.AtEnd());
+  EXPECT_RAISES(ErrorNumber::kInputPastEndOfFile, ReadFieldInPlace(in, copy));
+}
+
+// In a file written by hand the in-place read keeps the quote rule: a quoted
+// text whose line ends before its closing quote is 5, even with a quote
+// further on in view.
+TEST(FieldReadingRule, InPlaceReadOfAHandWrittenFileEndsAQuoteOnItsLine) {
+  TextSource in("\"Bern\r\nCAROL,\"ZUG\"\r\n", LineEnds::kCrLfOrLf, "morvane.dat");
+  std::string copy;
+  EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadFieldInPlace(in, copy));
 }
 
 // A work file's quoted text runs to the next quote, line ends included, or
@@ -375,9 +411,15 @@ TEST(ReadingRules, AFieldOrLineLongerThanATextRaisesIllegalFunctionCall) {
   const std::string longest(32767, 'x');
   const std::string too_long(32768, 'x');
   for (std::size_t piece : {std::size_t{512}, std::size_t{100000}}) {
-    PiecewiseSource quoted("\"" + longest + "\0\0\",\""s + too_long + "\"", piece);
+    const std::string quoted_text = "\"" + longest + "\0\0\",\""s + too_long + "\"";
+    PiecewiseSource quoted(quoted_text, piece);
     EXPECT_EQ(longest, ReadField(quoted));
     EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadField(quoted));
+    const std::string in_place_text = "\"" + longest + "\",\"" + too_long + "\"";
+    TextSource in_place(in_place_text);
+    std::string copy;
+    EXPECT_EQ(longest, ReadFieldInPlace(in_place, copy));
+    EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadFieldInPlace(in_place, copy));
     PiecewiseSource unquoted(longest + "\n\r\n,A" + too_long + "\r\n", piece);
     EXPECT_EQ(longest, ReadField(unquoted));
     EXPECT_RAISES(ErrorNumber::kIllegalFunctionCall, ReadField(unquoted));

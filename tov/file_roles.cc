@@ -22,10 +22,10 @@ struct RoleFile {
 };
 
 // Raises 55 for `file` when it is one of `others`, naming both roles.
-void CheckIsNoneOf(FileSystem& file_system, const RoleFile& file,
+void CheckIsNoneOf(LookedUpNames& names, const RoleFile& file,
                    std::initializer_list<RoleFile> others) {
   for (const RoleFile& other : others) {
-    if (NameTheSameFile(file_system, file.name, other.name)) {
+    if (names.NameTheSameFile(file.name, other.name)) {
       RaiseExplained(ErrorNumber::kFileAlreadyOpen, file.Told() + " is " + other.Told());
     }
   }
@@ -33,15 +33,15 @@ void CheckIsNoneOf(FileSystem& file_system, const RoleFile& file,
 
 // A work file's own path: its name is never followed, since the run removes
 // whatever stands there and creates the file anew.
-std::string WorkFilePath(FileSystem& file_system, std::string_view work_file) {
-  return (std::filesystem::path(file_system.LeadsTo(".")) / work_file).lexically_normal().string();
+std::string WorkFilePath(LookedUpNames& names, std::string_view work_file) {
+  return (std::filesystem::path(names.LeadsTo(".")) / work_file).lexically_normal().string();
 }
 
-void CheckIsNoWorkFile(FileSystem& file_system, std::string_view role, const std::string& file) {
-  const std::string path = file_system.LeadsTo(file);
+void CheckIsNoWorkFile(LookedUpNames& names, std::string_view role, const std::string& file) {
+  const std::string path = names.LeadsTo(file);
   for (const auto& [work_file, work_role] : {std::pair{kWorkFileName, "work file"},
                                              std::pair{kSortedWorkFileName, "sorted work file"}}) {
-    if (path == WorkFilePath(file_system, work_file)) {
+    if (path == WorkFilePath(names, work_file)) {
       RaiseExplained(ErrorNumber::kFileAlreadyOpen, "the " + std::string(role) + " " +
                                                         ShownName(file) + " is the " + work_role +
                                                         " " + std::string(work_file));
@@ -73,8 +73,9 @@ void CheckLogIsNotTheUserFile(FileSystem& file_system, const std::string& user_f
 
 void CheckNoneIsAWorkFile(FileSystem& file_system, const std::string& user_file,
                           const std::string& bulletin_file) {
-  CheckIsNoWorkFile(file_system, "user file", user_file);
-  CheckIsNoWorkFile(file_system, "bulletin", bulletin_file);
+  LookedUpNames names(file_system);
+  CheckIsNoWorkFile(names, "user file", user_file);
+  CheckIsNoWorkFile(names, "bulletin", bulletin_file);
 }
 
 void CheckEachFileHasOneRole(FileSystem& file_system, const std::string& user_file,
@@ -83,8 +84,9 @@ void CheckEachFileHasOneRole(FileSystem& file_system, const std::string& user_fi
   const RoleFile log{"log", std::string(kLogFileName)};
   const RoleFile work{"work file", std::string(kWorkFileName)};
   const RoleFile sorted{"sorted work file", std::string(kSortedWorkFileName)};
-  CheckIsNoneOf(file_system, user, {log, work, sorted});
-  CheckIsNoneOf(file_system, {"bulletin", bulletin_file},
+  LookedUpNames names(file_system);
+  CheckIsNoneOf(names, user, {log, work, sorted});
+  CheckIsNoneOf(names, {"bulletin", bulletin_file},
                 {user, {"parameter file", std::string(kParameterFileName)}, log, work, sorted});
 }
 

@@ -9,7 +9,6 @@
 #include "common/file_system.h"
 #include "common/numbers.h"
 #include "common/reading_rules.h"
-#include "common/text_file.h"
 #include "tov/file_plan.h"
 #include "tov/work_file.h"
 
@@ -72,23 +71,15 @@ bool IsListed(std::string_view name) {
 UserList LoadSortedWorkFile(FileSystem& file_system, std::size_t scan_lines) {
   const std::string name(kSortedWorkFileName);
   std::unique_ptr<SystemFile> file = file_system.OpenMadeFile(name);
-  const std::uint64_t size = file->Size();
-  if (size > 0 && size <= UserList::kMostKeptBytes) {
-    UserList list(file->ReadWhole());
-    // Room for the most entries a list takes, so that it never grows; only
-    // the part used is ever touched.
-    list.Reserve(kMaxListedEntries);
-    WorkFileReader in(list.bytes(), name);
-    const bool whole = LastLineWhole(list.bytes());
-    CheckComplete(LoadEntries(in, list) == scan_lines && whole);
-    return list;
-  }
-  // A file too long for the list to keep is read in order, a buffer at a
-  // time, and so is an empty one.
-  UserList list;
-  TextReader source(*file, name, LineEnds::kCrLf);
-  WorkFileReader in(source);
-  CheckComplete(LoadEntries(in, list) == scan_lines);
+  // The scan's lines are far fewer bytes than a list keeps.
+  CheckComplete(file->Size() <= UserList::kMostKeptBytes);
+  UserList list(file->ReadWhole());
+  // Room for the most entries a list takes, so that it never grows; only
+  // the part used is ever touched.
+  list.Reserve(kMaxListedEntries);
+  WorkFileReader in(list.bytes(), name);
+  const bool whole = LastLineWhole(list.bytes());
+  CheckComplete(LoadEntries(in, list) == scan_lines && whole);
   return list;
 }
 

@@ -47,8 +47,8 @@ bool IsListed(std::string_view name);
 // expected one and gives an empty list.
 //
 // The file is read whole into memory and the list keeps its bytes: the
-// usual entry is seen in place and not copied. A file too long for a list
-// to keep is read in order, a buffer at a time.
+// usual entry is seen in place and not copied. A file longer than a list
+// keeps cannot hold the scan's lines: 62, before it is read.
 UserList LoadSortedWorkFile(FileSystem& file_system, std::size_t scan_lines);
 
 }  // namespace bbs::tov

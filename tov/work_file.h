@@ -5,15 +5,14 @@
 //
 // tmpuser holds the lines in record order, tmpuser2 the same lines sorted.
 // This room owns that layout: how a user record becomes a line (the name
-// reorder and the bytes made safe) and how a line is read back, in place
-// where the file is held whole.
+// reorder and the bytes made safe) and how a line is read back, in place.
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/reading_rules.h"
 #include "common/user_record.h"
@@ -58,23 +57,24 @@ class WorkLineWriter {
 };
 
 // Reads a work file's entries, name and city, by the field-reading rule (a
-// sorted file may hold any bytes). Over the bytes of a file held whole, the
-// usual line ("A","B" CR LF with no quote or NUL byte in A and B) is seen in
-// place: its texts view those bytes, which must outlive the reader.
+// sorted file may hold any bytes), over the bytes of the file held whole:
+// an entry whose texts stand in those bytes as a work line holds them (each
+// quoted, no NUL byte, the city at CityPlace of the name) is seen in place,
+// its texts viewing the bytes, which must outlive the reader; any other is
+// copied.
 class WorkFileReader {
  public:
   // The bytes of a whole file; `name` is the file's, for the failures.
-  WorkFileReader(std::string_view bytes, std::string name);
-  // A source read a buffer at a time: every entry is copied.
-  explicit WorkFileReader(ByteSource& in);
+  WorkFileReader(std::string_view bytes, std::string name)
+      : in_(bytes, LineEnds::kCrLf, std::move(name)) {}
   WorkFileReader(const WorkFileReader&) = delete;
   WorkFileReader& operator=(const WorkFileReader&) = delete;
 
   struct Entry {
     std::string_view name;
     std::string_view city;
-    // The texts view the whole file's bytes; else they are copies, valid
-    // until the next read.
+    // The texts view the file's bytes; else they are copies, valid until
+    // the next read.
     bool in_place;
   };
 
@@ -83,13 +83,7 @@ class WorkFileReader {
   Entry Next();
 
  private:
-  // The usual line at the reading position, consumed; false, and nothing
-  // consumed, for any other.
-  bool NextInPlace(Entry& entry);
-
-  std::optional<TextSource> whole_;
-  ByteSource& in_;
-  bool holds_nul_ = false;  // a NUL anywhere in the whole file's bytes
+  TextSource in_;
   std::string name_copy_;
   std::string city_copy_;
 };

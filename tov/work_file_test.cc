@@ -88,11 +88,10 @@ TEST(WorkLineWriterTest, WritesTheQuotedLineOfTheSafeTexts) {
   }
 }
 
-// Entries of a file held whole: the usual line is seen in place in the
-// file's bytes; any other line is read by the field-reading rule, which
-// gives the same texts, and so is everything after it. Read in order (a
-// pipe), every entry is a copy.
-TEST(WorkFileReaderTest, SeesTheUsualLineInPlaceAndReadsAnyOtherByTheRule) {
+// Every entry reads as the field-reading rule gives it; one whose texts
+// stand in the file as a work line holds them is seen in place, any other
+// is copied.
+TEST(WorkFileReaderTest, ReadsEntriesByTheRuleInPlaceWhereTheyStandAsALine) {
   struct Entry {
     std::string name;
     std::string city;
@@ -111,14 +110,14 @@ TEST(WorkFileReaderTest, SeesTheUsualLineInPlaceAndReadsAnyOtherByTheRule) {
       {"\"  A  \",\"\x8E\tB\"\r\n", {{"  A  ", "\x8E\tB", true}}},
       {"\"" + std::string(32767, 'x') + "\",\"B\"\r\n", {{std::string(32767, 'x'), "B", true}}},
       {"\"A\",\"B\"\r\n\x1a\"C\",\"D\"\r\n", {{"A", "B", true}}},  // the end-of-file mark
-      {"\"A\",\"B\"\n\"C\",\"D\"\r\n", {{"A", "B", false}, {"\"C\"", "D", false}}},  // a lone LF
-      {"\"A\",\"B\"\r\r\n", {{"A", "B", false}}, ErrorNumber::kInputPastEndOfFile},
+      {"\"A\",\"B\"\n\"C\",\"D\"\r\n", {{"A", "B", true}, {"\"C\"", "D", false}}},  // a lone LF
+      {"\"A\",\"B\"\r\r\n", {{"A", "B", true}}, ErrorNumber::kInputPastEndOfFile},
       {"\"A\" ,\"B\"\r\n", {{"A", "B", false}}},
-      {" \"A\",\"B\"\r\n", {{"A", "B", false}}},
-      {"\"A\",\"B\",\"C\",\"D\"\r\n", {{"A", "B", false}, {"C", "D", true}}},  // two on a line
+      {" \"A\",\"B\"\r\n", {{"A", "B", true}}},
+      {"\"A\",\"B\",\"C\",\"D\"\r\n", {{"A", "B", true}, {"C", "D", true}}},  // two on a line
       {"A,B\r\n", {{"A", "B", false}}},
       {"\"A\",B\r\n", {{"A", "B", false}}},
-      {"\"A\",\"B\"", {{"A", "B", false}}},  // no line end
+      {"\"A\",\"B\"", {{"A", "B", true}}},  // no line end
       {"\"A\",\"B", {{"A", "B", false}}},
       {"\"A\0B\",\"C\"\r\n"s, {{"AB", "C", false}}},  // a NUL, which the rule drops
       {"\"A\",\"C\0\"\r\n"s, {{"A", "C", false}}},
@@ -129,31 +128,28 @@ TEST(WorkFileReaderTest, SeesTheUsualLineInPlaceAndReadsAnyOtherByTheRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 40)));
-    for (const bool whole : {true, false}) {
-      TextSource pipe(c.bytes, LineEnds::kCrLf, "tmpuser2");
-      std::optional<WorkFileReader> reader;
-      whole ? reader.emplace(c.bytes, "tmpuser2") : reader.emplace(pipe);
-      std::size_t index = 0;
-      std::optional<ErrorNumber> raised;
-      try {
-        for (; !reader->AtEnd(); ++index) {
-          const WorkFileReader::Entry entry = reader->Next();
-          ASSERT_LT(index, c.entries.size());
-          const Entry& expected = c.entries[index];
-          EXPECT_EQ(expected.name, entry.name) << index;
-          EXPECT_EQ(expected.city, entry.city) << index;
-          EXPECT_EQ(whole && expected.in_place, entry.in_place) << index;
-          if (entry.in_place) {
-            EXPECT_EQ(c.bytes.data() + (entry.name.data() - c.bytes.data()), entry.name.data());
-            EXPECT_EQ(entry.name.data() + CityPlace(0, entry.name.size()), entry.city.data());
-          }
+    WorkFileReader reader(c.bytes, "tmpuser2");
+    std::size_t index = 0;
+    std::optional<ErrorNumber> raised;
+    try {
+      for (; !reader.AtEnd(); ++index) {
+        const WorkFileReader::Entry entry = reader.Next();
+        ASSERT_LT(index, c.entries.size());
+        const Entry& expected = c.entries[index];
+        EXPECT_EQ(expected.name, entry.name) << index;
+        EXPECT_EQ(expected.city, entry.city) << index;
+        EXPECT_EQ(expected.in_place, entry.in_place) << index;
+        if (entry.in_place) {
+          EXPECT_LE(c.bytes.data(), entry.name.data());
+          EXPECT_EQ(entry.name.data() + CityPlace(0, entry.name.size()), entry.city.data());
+          EXPECT_GE(c.bytes.data() + c.bytes.size(), entry.city.data() + entry.city.size());
         }
-      } catch (const Failure& failure) {
-        raised = failure.number();
       }
-      EXPECT_EQ(c.entries.size(), index) << (whole ? "whole" : "in order");
-      EXPECT_EQ(c.raised, raised) << (whole ? "whole" : "in order");
+    } catch (const Failure& failure) {
+      raised = failure.number();
     }
+    EXPECT_EQ(c.entries.size(), index);
+    EXPECT_EQ(c.raised, raised);
   }
 }
 

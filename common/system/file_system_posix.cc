@@ -121,10 +121,21 @@ std::string WhatIsThereInstead(const std::string& name) {
 // follows them: more than the system's limit is a loop.
 constexpr int kMostLinksFollowed = 40;
 
-std::string Absolute(const std::string& name) {
-  std::error_code ignored;
-  std::filesystem::path path = std::filesystem::absolute(name, ignored);
-  return path.lexically_normal().string();
+// The working directory as the system tells it: a path with no link on it;
+// empty when the system cannot tell.
+std::string WorkingDirectory() {
+  std::error_code failed;
+  std::string path = std::filesystem::current_path(failed).string();
+  return failed ? std::string() : path;
+}
+
+// The name from the root, spelled plainly; empty for a relative name when the
+// working directory is unknown.
+std::string Absolute(const std::string& name, const std::string& working) {
+  const std::filesystem::path path(name);
+  if (path.is_absolute()) return path.lexically_normal().string();
+  if (working.empty()) return {};
+  return (std::filesystem::path(working) / path).lexically_normal().string();
 }
 
 // The directory part with its links resolved, where it exists.
@@ -394,11 +405,15 @@ class PosixFileSystem : public FileSystem {
 
   // Absolute, so that two spellings of one path compare equal; a loop gives
   // the path as far as it was followed, and the opening then fails on it.
+  // The working directory needs no resolving.
   std::string LeadsTo(const std::string& name) override {
-    std::string path = Absolute(name);
+    const std::string working = WorkingDirectory();
+    std::string path = Absolute(name, working);
     for (int links = 0; links < kMostLinksFollowed; ++links) {
       const std::filesystem::path whole(path);
-      path = (std::filesystem::path(ResolvedDirectory(whole.parent_path().string())) /
+      const std::string directory = whole.parent_path().string();
+      const bool resolved = !working.empty() && directory == working;
+      path = (std::filesystem::path(resolved ? directory : ResolvedDirectory(directory)) /
               whole.filename())
                  .lexically_normal()
                  .string();

@@ -157,7 +157,17 @@ TEST(PlantedLinksTest, LinksReplantedDuringRunsAreNeverReadThrough) {
     LinkPlanter at_work_file(board / "tmpuser", elsewhere / "secret", *nobody);
     LinkPlanter at_sorted_file(board / "tmpuser2", elsewhere / "secret", *nobody);
     ASSERT_TRUE(at_work_file.started() && at_sorted_file.started());
-    for (int run = 0; run < kRuns; ++run) {
+    // Both loops plant before the first run, or they cannot plant at all.
+    for (int wait = 0; wait < 500 && (at_work_file.plants() == 0 || at_sorted_file.plants() == 0);
+         ++wait) {
+      usleep(10'000);
+    }
+    ASSERT_GT(at_work_file.plants(), 0) << "nobody could not plant a link at tmpuser";
+    ASSERT_GT(at_sorted_file.plants(), 0) << "nobody could not plant a link at tmpuser2";
+    // On a loaded machine a run may see no plant: more runs, until both
+    // names had one during a run.
+    for (int run = 0; run < kRuns || ((landed[0] == 0 || landed[1] == 0) && run < 5 * kRuns);
+         ++run) {
       SCOPED_TRACE("run " + std::to_string(run));
       const long before[2] = {at_work_file.plants(), at_sorted_file.plants()};
       const RunResult result = RunProgram("tov", board.path());

@@ -97,7 +97,7 @@ TEST(DurabilityTest, MorvaneCityNotWrittenBackIsNamedOnStandardError) {
   EXPECT_EQ(kAnnChanged + kDiskFullEntry, board.Read("morvane.log"));
 }
 
-// Started as a shell starts them (the signal at its default), both programs
+// Started as a shell starts them (the signal at its default), the programs
 // meet a file-size limit as a failed write: status 1, error 61, every file
 // old or new (tov's work files stay, as after any error, as far as written).
 TEST(DurabilityTest, FileSizeLimitIsAFailedWriteNotTheEndOfTheProgram) {
@@ -123,15 +123,7 @@ TEST(DurabilityTest, FileSizeLimitIsAFailedWriteNotTheEndOfTheProgram) {
     EXPECT_NE(std::string::npos, board.Read("tov.log").find("OTHER ERROR, 61 -"));
     EXPECT_FALSE(board.Exists("BULLET7.tov-new"));
   }
-  SCOPED_TRACE("morvane");
-  ScratchDir board;
-  WriteMorvaneBoard(board);
-  RunOptions options;
-  options.file_size_limit = kInsideCatsCity;
-  const RunResult result = RunProgram("morvane", board.path(), options);
-  EXPECT_EQ(0, result.signal);
-  EXPECT_EQ(1, result.exit_status);
-  EXPECT_EQ(WithCity(ThreeUsers(), 1, "ELM CITY"), board.Read("USERS"));
+  // morvane under the same limit: MorvaneCityWriteCutShortByAFileSizeLimitIsWrittenBack.
 }
 
 struct LogCase {
